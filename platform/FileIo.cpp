@@ -5,9 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 
+#include "platform/TerminationCleanup.h"
 #include "platform/TestSeam.h"
 
 namespace platform {
@@ -38,31 +44,106 @@ bool IsReadOnly(const struct stat& st) {
 // file description, so two opens within this process exclude each other as well.
 bool LockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+// True when another open file description holds the file's lock. The probe opens the name
+// itself, so it never follows a link and never blocks on a pipe.
+bool IsHeld(const std::string& name) {
+  const int probe = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (probe < 0) return false;
+  const bool held = !LockExclusive(probe);
+  ::close(probe);
+  return held;
+}
+
+// Makes room for an exclusive create at name: a link goes, and so does a regular file of
+// the user's own with a single link that is neither read-only nor held (a file the user
+// would expect to be overwritten). Anything else stays, and the create fails: another
+// user's file, a file with other names, a directory, a pipe.
+bool ClearForCreate(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+  const bool removable =
+      S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                              st.st_nlink == 1 && !IsReadOnly(st) && !IsHeld(name));
+  if (!removable) return false;
+  return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+}
+
+// Creates name exclusively, owner-only, never through a link, and locks it. A name that
+// appeared meanwhile fails the create (EEXIST) instead of being written through.
+int CreateNew(const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  // The umask may have taken the owner's own bits; a file the owner cannot write would
+  // then be read-only by our own rule and could not even be deleted.
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !LockExclusive(fd)) {
+    ::close(fd);
+    ::unlink(name.c_str());
+    return -1;
+  }
+  RemoveOnTermination(fd, name);
+  return fd;
+}
+
+// The mode a file created with 0666 gets under the process's umask, read from the kernel
+// so that the umask is never changed to learn it.
+mode_t ModeUnderUmask() {
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// A name no one can guess, for the hidden file beside a target.
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[8] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::memcpy(bytes, &now, std::min(sizeof bytes, sizeof now));
+  }
+  std::string suffix;
+  for (unsigned char b : bytes) suffix += kLetters[b % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+std::string FolderOf(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+}
+
 }  // namespace
 
 namespace detail {
 
 int OpenUnshared(const std::string& name, int mode, IoCall call) {
+  if (mode == fmCreate) return CreateExclusive(name, call);
   if (AskSeam(call, 0).kind == IoVerdict::Fail) return -1;
   if (name.empty()) return -1;
 
-  const bool create = mode == fmCreate;
-  const bool writing = create || (mode & 3) != fmOpenRead;
+  const bool writing = (mode & 3) != fmOpenRead;
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    // Only regular files: a pipe or a terminal would block the first read for good.
-    if (!S_ISREG(st.st_mode)) return -1;
-    if (writing && IsReadOnly(st)) return -1;
-  } else if (!create) {
-    return -1;
-  }
+  if (::stat(name.c_str(), &st) != 0) return -1;
+  // Only regular files: a pipe or a terminal would block the first read for good.
+  if (!S_ISREG(st.st_mode)) return -1;
+  if (writing && IsReadOnly(st)) return -1;
 
   // Non-blocking, so that a pipe put in the file's place since the test above cannot hold
   // the open itself; the check after the open refuses it.
   int flags = O_CLOEXEC | O_NONBLOCK;
-  if (create) {
-    flags |= O_RDWR | O_CREAT;  // no O_TRUNC: empty the file only once it is ours
-  } else if ((mode & 3) == fmOpenWrite) {
+  if ((mode & 3) == fmOpenWrite) {
     flags |= O_WRONLY;
   } else if ((mode & 3) == fmOpenReadWrite) {
     flags |= O_RDWR;
@@ -71,17 +152,22 @@ int OpenUnshared(const std::string& name, int mode, IoCall call) {
   }
   int fd;
   do {
-    fd = ::open(name.c_str(), flags, 0666);
+    fd = ::open(name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !LockExclusive(fd) ||
-      (create && ::ftruncate(fd, 0) != 0)) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !LockExclusive(fd)) {
     ::close(fd);
     return -1;
   }
   return fd;
+}
+
+int CreateExclusive(const std::string& name, IoCall call) {
+  if (AskSeam(call, 0).kind == IoVerdict::Fail) return -1;
+  if (name.empty() || !ClearForCreate(name)) return -1;
+  return CreateNew(name);
 }
 
 int32_t ReadAll(int fd, void* buffer, int32_t count) {
@@ -127,7 +213,51 @@ THandle FileOpen(const std::string& name, int mode) {
 }
 
 THandle FileCreate(const std::string& name) {
-  return detail::OpenUnshared(name, fmCreate, IoCall::FileCreate);
+  return detail::CreateExclusive(name, IoCall::FileCreate);
+}
+
+THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
+  hiddenName.clear();
+  if (AskSeam(IoCall::FileCreate, 0).kind == IoVerdict::Fail) return -1;
+  const std::string::size_type slash = name.rfind('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  struct stat st {};
+  if (base.empty() || (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return -1;
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  // Another name is tried only when one is taken; every other failure is final.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string candidate = folder + "." + base + "." + RandomSuffix();
+    const int fd = CreateNew(candidate);
+    if (fd >= 0) {
+      hiddenName = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name) {
+  if (AskSeam(IoCall::FileRename, 0).kind == IoVerdict::Fail || handle < 0) return false;
+  if (::fchmod(handle, ModeUnderUmask() | S_IRUSR | S_IWUSR) != 0) return false;
+  if (::rename(hiddenName.c_str(), name.c_str()) != 0) return false;
+  ForgetOnTermination(hiddenName);
+  return true;
+}
+
+bool DirectoryFlush(const std::string& name) {
+  if (AskSeam(IoCall::DirectoryFlush, 0).kind == IoVerdict::Fail) return false;
+  const int dir = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool flushed = ::fsync(dir) == 0;
+  ::close(dir);
+  return flushed;
+}
+
+void FileDiscard(const std::string& hiddenName) {
+  if (hiddenName.empty()) return;
+  ::unlink(hiddenName.c_str());
+  ForgetOnTermination(hiddenName);
 }
 
 int32_t FileRead(THandle handle, void* buffer, int32_t count) {
@@ -161,22 +291,23 @@ bool FileExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool MayReplace(const std::string& name) {
+  struct stat st {};
+  if (name.empty() || ::lstat(name.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode)) return false;
+  return !S_ISREG(st.st_mode) || (!IsReadOnly(st) && !IsHeld(name));
+}
+
 bool DeleteFile(const std::string& name) {
   if (AskSeam(IoCall::DeleteFile, 0).kind == IoVerdict::Fail) return false;
   struct stat st {};
   if (name.empty() || ::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && IsReadOnly(st)) return false;
-  // A file that someone holds open unshared cannot be deleted, as on the platform whose
-  // rules the program follows: probe its lock with a read-only open of our own.
-  if (S_ISREG(st.st_mode)) {
-    const int probe = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe >= 0) {
-      const bool held = !LockExclusive(probe);
-      ::close(probe);
-      if (held) return false;
-    }
-  }
-  return ::unlink(name.c_str()) == 0;
+  // A read-only file, or one that someone holds open unshared, cannot be deleted, as on
+  // the platform whose rules the program follows.
+  if (S_ISREG(st.st_mode) && (IsReadOnly(st) || IsHeld(name))) return false;
+  if (::unlink(name.c_str()) != 0) return false;
+  ForgetOnTermination(name);
+  return true;
 }
 
 bool DeleteFileA(const std::string& name) { return DeleteFile(name); }

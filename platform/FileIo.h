@@ -25,8 +25,26 @@ constexpr int soFromEnd = 2;
 
 // Opens an existing file; negative on failure.
 THandle FileOpen(const std::string& name, int mode);
-// Creates the file, or empties an existing one, for reading and writing; negative on failure.
+// Creates the file for reading and writing, owner-only (0600 whatever the umask); negative
+// on failure. What stands at name is first removed when it is a link, or a regular file of
+// the user's own with a single link that nobody holds; anything else fails the create.
+// The new file is created exclusively and never through a link.
 THandle FileCreate(const std::string& name);
+// Creates, the same way, a new hidden file beside name (in its folder, under a name of its
+// own) for a file that is to be put in place at name once it is whole. hiddenName receives
+// its path. Fails when a directory stands at name, where no file could ever be put.
+THandle FileCreateHidden(const std::string& name, std::string& hiddenName);
+// Puts the file written as hiddenName (open as handle) in place at name in one step: it
+// gets the mode a new file would get under the umask, always readable and writable by its
+// owner, and replaces whatever stands at name (a link is replaced, never followed). False
+// when it could not; nothing at name has changed then.
+bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name);
+// Flushes the folder that holds name, so that a rename in it is on the disk; false on
+// failure.
+bool DirectoryFlush(const std::string& name);
+// Removes a file this program created and has not put in place; never fails in a way a
+// caller could act on.
+void FileDiscard(const std::string& hiddenName);
 // Returns the number of bytes moved, or -1 on failure.
 int32_t FileRead(THandle handle, void* buffer, int32_t count);
 int32_t FileWrite(THandle handle, const void* buffer, int32_t count);
@@ -38,6 +56,9 @@ bool FileFlush(THandle handle);
 void FileClose(THandle handle);
 // True when a file (not a directory) stands at name.
 bool FileExists(const std::string& name);
+// True when what stands at name may be replaced: a link, or a file that is neither
+// read-only nor held open by anyone. Tells without changing anything.
+bool MayReplace(const std::string& name);
 // True when the file was deleted; fails on read-only and on held files.
 bool DeleteFile(const std::string& name);
 // The same deletion under the name the worker uses for its temporary files.
@@ -47,6 +68,8 @@ namespace detail {
 // The unshared open behind FileOpen, FileCreate and TFileStream, reported to the seam
 // as `call`. Returns a descriptor or -1.
 int OpenUnshared(const std::string& name, int mode, IoCall call);
+// The exclusive owner-only create behind FileCreate and TFileStream(fmCreate).
+int CreateExclusive(const std::string& name, IoCall call);
 // Plain transfers and seeks on a descriptor, without asking the seam: whole counts
 // unless the end of the file or an error comes first; -1 when nothing moved.
 int32_t ReadAll(int fd, void* buffer, int32_t count);

@@ -7,6 +7,7 @@
 #include "platform/Boxes.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBoxDialog.h"
+#include "platform/TerminationCleanup.h"
 
 namespace platform {
 
@@ -51,6 +52,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  // A conversion's own files are removed if the program is told to end during it.
+  InstallTerminationCleanup();
   if (QApplication::instance() == nullptr) {
     app_ = std::make_unique<GuardedApplication>(argumentCount, arguments);
   }

@@ -16,6 +16,8 @@ const char* IoCallName(IoCall call) {
     case IoCall::FileWrite: return "FileWrite";
     case IoCall::FileSeek: return "FileSeek";
     case IoCall::FileFlush: return "FileFlush";
+    case IoCall::FileRename: return "FileRename";
+    case IoCall::DirectoryFlush: return "DirectoryFlush";
     case IoCall::DeleteFile: return "DeleteFile";
     case IoCall::StreamCreate: return "StreamCreate";
     case IoCall::StreamRead: return "StreamRead";

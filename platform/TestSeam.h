@@ -18,6 +18,8 @@ enum class IoCall {
   FileWrite,
   FileSeek,
   FileFlush,
+  FileRename,
+  DirectoryFlush,
   DeleteFile,
   StreamCreate,
   StreamRead,

@@ -196,22 +196,28 @@ TEST_F(FileIoTest, DeleteFileRefusesHeldFilesAndDirectories) {
 }
 
 // A pipe or a device named like a channel file is refused at once: the program is the
-// pipe's only writer, so its first read would otherwise wait for good.
+// pipe's only writer, so its first read would otherwise wait for good. A create never
+// opens either: it refuses the pipe, and replaces the link to the device with a file.
 TEST_F(FileIoTest, PipesAndDevicesAreRefusedWithoutBlocking) {
   const std::string pipe = Path("pipe.ZCN");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
   const std::string device = Path("device.ZCN");
-  std::filesystem::create_symlink("/dev/null", device);
   for (const std::string& path : {pipe, device}) {
     SCOPED_TRACE(path);
     for (const Opener& opener : kOpeners) {
       SCOPED_TRACE(opener.name);
-      EXPECT_FALSE(opener.open(path));
+      std::filesystem::remove(device);
+      std::filesystem::create_symlink("/dev/null", device);
+      const bool creates = std::string(opener.name).find("Create") != std::string::npos;
+      EXPECT_EQ(opener.open(path) != nullptr, creates && path == device);
     }
+    std::filesystem::remove(device);
+    std::filesystem::create_symlink("/dev/null", device);
     EXPECT_LT(FileOpen(path, fmOpenRead), 0);
     EXPECT_LT(FileOpen(path, fmOpenWrite), 0);
   }
   EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 TEST_F(FileIoTest, FileSeekReachesPositionsBeyondFourGiB) {
@@ -323,6 +329,141 @@ TEST_F(FileIoTest, StreamsReadZeroAtTheEndAndSizeKeepsThePosition) {
     EXPECT_EQ(stream->Seek(0, soFromBeginning), 0);
     EXPECT_EQ(stream->Read(buffer, 16), 10);
   }
+}
+
+// What another user of a shared folder may plant at the name of a file the program is
+// about to create. A create never writes through a link or into a file it did not make:
+// a link or the user's own plain file is replaced by a new owner-only file, anything
+// else makes the create fail; a file outside the folder is never touched or created.
+struct Planted {
+  const char* what;
+  bool replaced;  // the create succeeds, with a new file of its own
+  void (*plant)(const std::string& name, const std::string& victim);
+};
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+const Planted kPlanted[] = {
+    {"nothing", true, [](const std::string&, const std::string&) {}},
+    {"the user's own file", true,
+     [](const std::string& name, const std::string&) { std::ofstream(name) << "older run"; }},
+    {"symbolic link to a file of the user's", true,
+     [](const std::string& name, const std::string& victim) {
+       std::filesystem::create_symlink(victim, name);
+     }},
+    {"dangling symbolic link", true,
+     [](const std::string& name, const std::string& victim) {
+       std::filesystem::create_symlink(victim + ".new", name);
+     }},
+    {"hard link to a file of the user's", false,
+     [](const std::string& name, const std::string& victim) {
+       std::filesystem::create_hard_link(victim, name);
+     }},
+    {"another user's file", false,
+     [](const std::string& name, const std::string&) {
+       std::ofstream(name) << "theirs";
+       if (::chown(name.c_str(), kOtherUser, kOtherUser) != 0) GTEST_SKIP();
+     }},
+    {"a pipe", false,
+     [](const std::string& name, const std::string&) { ::mkfifo(name.c_str(), 0666); }},
+    {"a directory", false,
+     [](const std::string& name, const std::string&) { ::mkdir(name.c_str(), 0755); }},
+};
+
+TEST_F(FileIoTest, CreateNeverFollowsALinkNorWritesIntoAFileItDidNotMake) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "planting another user's file needs root to give it away";
+  }
+  const std::string victim = Path("victim/id_key");
+  std::filesystem::create_directory(Path("victim"));
+  for (const Planted& planted : kPlanted) {
+    for (const Opener& creator : {kOpeners[1], kOpeners[3]}) {
+      SCOPED_TRACE(std::string(planted.what) + ", " + creator.name);
+      Put(victim, "the user's key");
+      const std::string name = Path("ser.tmp");
+      std::filesystem::remove_all(name);
+      planted.plant(name, victim);
+      const bool made = creator.open(name) != nullptr;
+      EXPECT_EQ(made, planted.replaced);
+      EXPECT_EQ(Bytes(victim), "the user's key");
+      EXPECT_FALSE(std::filesystem::exists(victim + ".new"));
+      struct stat st {};
+      ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+      if (made) {
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+      }
+    }
+  }
+}
+
+// The program's own files are owner-only and writable by their owner whatever the umask,
+// so that its own read-only rule never keeps it from deleting them.
+TEST_F(FileIoTest, CreatedFilesAreOwnerOnlyWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0222}, mode_t{0777}}) {
+    SCOPED_TRACE(mask);
+    const mode_t previous = ::umask(mask);
+    const std::string name = Path("comp_ser.tmp");
+    {
+      TFileStream stream(name, fmCreate);
+      struct stat st {};
+      ASSERT_EQ(::fstat(stream.Handle(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_TRUE(DeleteFile(name));
+    ::umask(previous);
+  }
+}
+
+// A file written under a hidden name takes the target's name in one step. Whatever stood
+// there, a link included, is replaced and never followed; the new file gets the mode the
+// umask gives, always with the owner's read and write bits.
+TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
+  const std::string victim = Path("victim.ZCN");
+  const std::string target = Path("A2_xx_SAT.ZCN");
+  const struct {
+    const char* what;
+    mode_t mask;
+    mode_t mode;
+    bool link;
+  } cases[] = {
+      {"umask 022 over nothing", 022, 0644, false},
+      {"umask 022 over a link", 022, 0644, true},
+      {"umask 0222", 0222, 0644, false},
+      {"umask 0777", 0777, 0600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(victim, "the user's other file");
+    std::filesystem::remove(target);
+    if (c.link) std::filesystem::create_symlink(victim, target);
+    const mode_t previous = ::umask(c.mask);
+    std::string hidden;
+    const THandle handle = FileCreateHidden(target, hidden);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(hidden.rfind(Path(".A2_xx_SAT.ZCN."), 0), 0u) << hidden;
+    ASSERT_EQ(FileWrite(handle, "new", 3), 3);
+    EXPECT_TRUE(FileRename(handle, hidden, target));
+    EXPECT_TRUE(DirectoryFlush(target));
+    FileClose(handle);
+    ::umask(previous);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(Bytes(target), "new");
+    EXPECT_EQ(Bytes(victim), "the user's other file");
+    EXPECT_FALSE(std::filesystem::exists(hidden));
+  }
+
+  // A directory at the name could never be replaced: the create fails at once.
+  std::filesystem::remove(target);
+  std::filesystem::create_directory(target);
+  std::string hidden;
+  EXPECT_LT(FileCreateHidden(target, hidden), 0);
+  EXPECT_TRUE(hidden.empty());
 }
 
 TEST_F(FileIoTest, FileStreamRaisesWhenTheFileCannotBeHad) {
