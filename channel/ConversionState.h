@@ -20,6 +20,18 @@ struct ConversionState {
   std::unique_ptr<uint8_t[]> CompressedPayload;
   platform::THandle TargetHandle = -1;
 
+  // What the check saw of the source, so that a conversion can prove it uses the same
+  // content: its size, the CRC-32 of its body (offset 64 to the end) and of the part of
+  // the body before the service record (64 to R).
+  int64_t SourceSize = 0;
+  uint32_t SourceBodyCrc = 0;
+  uint32_t PrefixCrc = 0;
+  // The service payload that was compressed, for the check of the written target.
+  int32_t PayloadLength = 0;
+  uint32_t PayloadCrc = 0;
+  // The hidden file the target is written as, until it is put in place; empty otherwise.
+  std::string HiddenTargetPath;
+
   bool SourceHeld() const { return SourceHandle >= 0; }
   void CloseSource();
   void CloseTarget();

@@ -9,6 +9,7 @@
 #include "app/Unit1.h"
 #include "channel/ChannelFormat.h"
 #include "channel/ConversionState.h"
+#include "compress/PayloadCheck.h"
 #include "platform/Boxes.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIo.h"
@@ -113,12 +114,14 @@ void TForm1::OpenClick(QObject*) {
         FileRead(source, body.get(), n) != n) {
       throw EReadError("The source could not be read");
     }
-    if (Crc32(0, body.get(), static_cast<uint32_t>(n)) != ReadBigEndian32(storedCrcBytes)) {
+    const uint32_t bodyCrc = Crc32(0, body.get(), static_cast<uint32_t>(n));
+    if (bodyCrc != ReadBigEndian32(storedCrcBytes)) {
       FailCheck("Error[4] : Wrong CRC, The file is corrupted!", "CRC Error");
       return;
     }
 
-    Conversion.RecordOffset = FindServiceRecord(body.get(), n) + kHeaderSize;
+    const int32_t recordPos = FindServiceRecord(body.get(), n);
+    Conversion.RecordOffset = recordPos + kHeaderSize;
     const int32_t r = Conversion.RecordOffset;
 
     // A file without a second record ends before R + 72: the short read leaves the
@@ -136,6 +139,11 @@ void TForm1::OpenClick(QObject*) {
     uint8_t carried[kCarriedSize] = {};
     FileRead(source, carried, kCarriedSize);
     std::memcpy(Conversion.CarriedWord, carried, kCarriedSize);
+    // The conversion proves against these that the source is still the file checked here.
+    Conversion.SourceSize = size;
+    Conversion.SourceBodyCrc = bodyCrc;
+    Conversion.PrefixCrc =
+        payload_check::Crc32(0, body.get(), static_cast<size_t>(recordPos));
     body.reset();
     Convert->SetEnabled(true);
     Memo1->Lines->Add("Source File successfully Opened.");

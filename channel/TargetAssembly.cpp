@@ -3,8 +3,13 @@
 // payload), its two CRCs are computed from bytes read back, and the file header is
 // written last.
 //
-// Every read and write is checked. One that falls short is a failed creation, never a
-// success: the partial target is removed and the Level[10] box is shown.
+// The file is written under a hidden name beside the target and flushed; it is then read
+// back whole and verified, and only then takes the target's name in one rename. Whatever
+// stood at the name before stays as it was until that rename, and on any failure the
+// hidden file is removed: a failed, killed or full-disk run never costs an older target
+// and never leaves a part of a file at its name. Every read and write is checked; one
+// that falls short, or a written file that does not verify, is a failed creation
+// (Level[10]), never a success.
 
 #include <climits>
 #include <cstring>
@@ -14,6 +19,7 @@
 #include "channel/ChannelFormat.h"
 #include "channel/ConversionState.h"
 #include "channel/TargetAssembly.h"
+#include "channel/TargetVerification.h"
 #include "platform/Boxes.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
@@ -41,17 +47,18 @@ void SeekTo(THandle handle, int64_t offset) {
   if (FileSeek(handle, offset, soFromBeginning) != offset) throw CreationFailed{};
 }
 
-// Lets go of everything a failed assembly holds: the partial target goes, the source is
+// Lets go of everything a failed assembly holds: the hidden file goes, the source is
 // closed (unchanged) and the payload released, so the next Open of the file works.
-void Abandon(bool removeTarget) {
+void Abandon() {
   Conversion.CloseTarget();
-  if (removeTarget) DeleteFile(Conversion.TargetPath);
+  FileDiscard(Conversion.HiddenTargetPath);
+  Conversion.HiddenTargetPath.clear();
   Conversion.CloseSource();
   Conversion.ReleasePayload();
 }
 
-void ReportCreationFailure(const char* text, bool removeTarget) {
-  Abandon(removeTarget);
+void ReportCreationFailure(const char* text) {
+  Abandon();
   Application->MessageBox(text, "Error", MB_OK);
   Form1->Convert->SetEnabled(false);
 }
@@ -135,33 +142,52 @@ void WriteTarget() {
   if (!FileFlush(target)) throw CreationFailed{};
 }
 
+// The written file takes the target's name only once it is proven whole and right; the
+// folder is flushed after the rename so the new name is on the disk too. A failed folder
+// flush does not undo the rename: the file at the name is then whole and verified, and
+// reporting a failure would hide it.
+void PutInPlace(int32_t compressedSize) {
+  if (!TargetIsVerified(Conversion.TargetHandle, Conversion.SourceHandle, compressedSize) ||
+      !FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath)) {
+    throw CreationFailed{};
+  }
+  Conversion.HiddenTargetPath.clear();
+  DirectoryFlush(Conversion.TargetPath);
+}
+
 }  // namespace
 
 void AssembleTargetFile() {
   const std::string& targetPath = Conversion.TargetPath;
 
-  if (FileExists(targetPath) && !DeleteFile(targetPath)) {
-    ReportCreationFailure("Level[9] : Couldn't create New ZCN File.", false);
+  // Clearing the way keeps its meaning without taking anything away yet: a file standing
+  // at the name must be one that may be replaced. A link there is always replaced, never
+  // followed; a directory fails the create below.
+  if (FileExists(targetPath) && !MayReplace(targetPath)) {
+    ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
     return;
   }
 
   // The target must stay below 2 GiB like every channel file.
   const int64_t targetSize = static_cast<int64_t>(Conversion.RecordOffset) + kA2PayloadOffset +
                              Conversion.CompressedSize;
-  Conversion.TargetHandle = targetSize > INT32_MAX ? -1 : FileCreate(targetPath);
+  Conversion.TargetHandle =
+      targetSize > INT32_MAX ? -1 : FileCreateHidden(targetPath, Conversion.HiddenTargetPath);
   if (Conversion.TargetHandle < 0) {
     Conversion.TargetHandle = -1;
-    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.", false);
+    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
     return;
   }
 
+  const int32_t compressedSize = Conversion.CompressedSize;
   try {
     WriteTarget();
+    PutInPlace(compressedSize);
   } catch (const CreationFailed&) {
-    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.", true);
+    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
     return;
   } catch (...) {
-    Abandon(true);
+    Abandon();
     throw;
   }
 

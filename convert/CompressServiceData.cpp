@@ -1,16 +1,20 @@
 // The compression step: the source's service payload goes through "ser.tmp" into the
 // compressor, whose output comes back from "comp_ser.tmp" into Conversion. Both
-// temporary files lie in the current directory and are deleted before the step ends.
+// temporary files lie in the current directory and are deleted before the step ends, by
+// whatever way it ends.
 //
-// A payload that cannot be read or written whole is a failed compression, reported like
-// a compressor error: a target is never made from a cut payload.
+// A payload that cannot be read or written whole, or a source that is no longer the file
+// the Open check verified, is a failed compression, reported like a compressor error: a
+// target is never made from a cut or changed payload.
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "app/Unit1.h"
 #include "channel/ChannelFormat.h"
 #include "channel/ConversionState.h"
+#include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
 #include "convert/Unit2.h"
 #include "platform/Exceptions.h"
@@ -25,25 +29,83 @@ constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
 
-// Reads the service payload, from R + 76 to the end of the source, in one piece.
-// Returns false when it cannot be read whole. The buffer is not cleared first: the read
-// fills it, and a payload of tens of MiB should not be written twice.
-bool ReadServicePayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
+// The two temporary files of the step and their streams. Each file the step made is
+// deleted once its stream is closed, on every way out, an exception included, so that no
+// copy of the user's payload stays behind in a folder others may read.
+class TemporaryFiles {
+ public:
+  TemporaryFiles() = default;
+  TemporaryFiles(const TemporaryFiles&) = delete;
+  TemporaryFiles& operator=(const TemporaryFiles&) = delete;
+  ~TemporaryFiles() { CloseAndDeleteBoth(); }
+
+  // Raise EFCreateError when the file cannot be created.
+  TFileStream& CreatePayload() { return Create(payload_, kPayloadFile); }
+  TFileStream& CreateCompressed() { return Create(compressed_, kCompressedFile); }
+
+  void CloseAndDeletePayload() { CloseAndDelete(payload_); }
+  void CloseAndDeleteCompressed() { CloseAndDelete(compressed_); }
+  void CloseAndDeleteBoth() {
+    const bool madePayload = payload_ != nullptr;
+    const bool madeCompressed = compressed_ != nullptr;
+    compressed_.reset();
+    payload_.reset();
+    if (madePayload) DeleteFileA(kPayloadFile);
+    if (madeCompressed) DeleteFileA(kCompressedFile);
+  }
+
+ private:
+  static TFileStream& Create(std::unique_ptr<TFileStream>& stream, const char* name) {
+    stream = std::make_unique<TFileStream>(name, fmCreate);
+    return *stream;
+  }
+  static void CloseAndDelete(std::unique_ptr<TFileStream>& stream) {
+    if (!stream) return;
+    const std::string name = stream->FileName();
+    stream.reset();
+    DeleteFileA(name);
+  }
+
+  std::unique_ptr<TFileStream> payload_;
+  std::unique_ptr<TFileStream> compressed_;
+};
+
+// Reads the service payload, from R + 76 to the end of the source, in one piece, and
+// proves that the source is still the file the Open check verified: the same size, and
+// a body (64 to the end) with the same CRC-32, which catches a rewrite of a single byte.
+// Returns false when the payload cannot be read whole or the source has changed. The
+// buffer is not cleared first: the read fills it, and a payload of tens of MiB should
+// not be written twice.
+bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
   const THandle source = Conversion.SourceHandle;
   const int64_t size = FileSeek(source, 0, soFromEnd);
   if (size < 0) return false;
-  const int64_t n =
-      size - (static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset);
+  const int64_t start =
+      static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
+  const int64_t n = size - start;
   // A source that ends before its payload would start cannot be converted.
   if (n < 0) throw EReadError("The source ends before its service payload");
-  // The Open check refuses sources of 2 GiB or more; one that grew since cannot be read
-  // in one piece.
-  if (n > INT32_MAX) return false;
+  if (size != Conversion.SourceSize || n > INT32_MAX) return false;
   length = static_cast<int32_t>(n);
   payload.reset(new uint8_t[static_cast<size_t>(n)]);
-  const int64_t start = static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
-  if (FileSeek(source, start, soFromBeginning) != start) return false;
-  return FileRead(source, payload.get(), length) == length;
+  if (FileSeek(source, start, soFromBeginning) != start ||
+      FileRead(source, payload.get(), length) != length) {
+    return false;
+  }
+
+  // The rest of the body, from its start to the payload: the first record, the service
+  // record's header and the 12 bytes after it.
+  const int32_t headLength = static_cast<int32_t>(start - channel::kHeaderSize);
+  std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
+  if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
+      FileRead(source, head.get(), headLength) != headLength) {
+    return false;
+  }
+  Conversion.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
+  Conversion.PayloadLength = length;
+  const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
+  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) ==
+         Conversion.SourceBodyCrc;
 }
 
 bool ReportFailure() {
@@ -54,56 +116,55 @@ bool ReportFailure() {
   return false;
 }
 
+// Takes the compressor's whole output into Conversion; false when it cannot be read whole.
+bool TakeCompressedPayload(TFileStream& compressed) {
+  const int64_t size = compressed.Size();
+  if (size < 0 || size > INT32_MAX) return false;
+  Conversion.CompressedSize = static_cast<int32_t>(size);
+  Conversion.CompressedPayload.reset(new uint8_t[static_cast<size_t>(size)]);
+  return compressed.Seek(0, soFromBeginning) == 0 &&
+         compressed.Read(Conversion.CompressedPayload.get(), Conversion.CompressedSize) ==
+             Conversion.CompressedSize;
+}
+
 }  // namespace
 
 bool CompressServiceData() {
   auto zlib = std::make_unique<TZlib>();
   Conversion.CompressedSize = 0;
+  Conversion.PayloadLength = 0;
 
   std::unique_ptr<uint8_t[]> payload;
   int32_t n = 0;
-  const bool payloadRead = ReadServicePayload(payload, n);
+  const bool payloadRead = ReadCheckedPayload(payload, n);
 
-  auto serStream = std::make_unique<TFileStream>(kPayloadFile, fmCreate);
-  bool whole = payloadRead && serStream->Write(payload.get(), n) == n;
+  TemporaryFiles temporaries;
+  TFileStream& serStream = temporaries.CreatePayload();
+  bool whole = payloadRead && serStream.Write(payload.get(), n) == n;
   // Freed here: the compression must not run with the whole payload still in memory.
   payload.reset();
-  whole = serStream->Seek(0, soFromBeginning) == 0 && whole;
+  whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
 
-  auto compStream = std::make_unique<TFileStream>(kCompressedFile, fmCreate);
-  whole = compStream->Seek(0, soFromBeginning) == 0 && whole;
+  TFileStream& compStream = temporaries.CreateCompressed();
+  whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
 
-  int32_t result = whole ? zlib->Compress(serStream.get(), compStream.get(), kLevel) : -1;
+  int32_t result = whole ? zlib->Compress(&serStream, &compStream, kLevel) : -1;
   // The compressor takes a failed read for the end of the data: it must have read the
   // payload to its end, or the stream it made is of a cut payload.
-  if (result == 0 && serStream->Seek(0, soFromCurrent) != n) result = -1;
+  if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
 
-  if (result == 0) {
-    serStream.reset();
+  if (result != 0) {
+    ReportFailure();
     zlib.reset();
-    DeleteFileA(kPayloadFile);
-
-    const int64_t compressedSize = compStream->Size();
-    bool complete = compressedSize >= 0 && compressedSize <= INT32_MAX;
-    if (complete) {
-      Conversion.CompressedSize = static_cast<int32_t>(compressedSize);
-      Conversion.CompressedPayload.reset(new uint8_t[static_cast<size_t>(compressedSize)]);
-      complete = compStream->Seek(0, soFromBeginning) == 0 &&
-                 compStream->Read(Conversion.CompressedPayload.get(), Conversion.CompressedSize) ==
-                     Conversion.CompressedSize;
-    }
-    compStream.reset();
-    DeleteFileA(kCompressedFile);
-    if (complete) return true;
-    Conversion.ReleasePayload();
-    return ReportFailure();
+    temporaries.CloseAndDeleteBoth();
+    return false;
   }
 
-  ReportFailure();
   zlib.reset();
-  compStream.reset();
-  serStream.reset();
-  DeleteFileA(kPayloadFile);
-  DeleteFileA(kCompressedFile);
-  return false;
+  temporaries.CloseAndDeletePayload();
+  const bool taken = TakeCompressedPayload(compStream);
+  temporaries.CloseAndDeleteCompressed();
+  if (taken) return true;
+  Conversion.ReleasePayload();
+  return ReportFailure();
 }

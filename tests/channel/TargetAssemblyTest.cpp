@@ -135,6 +135,16 @@ HeldSource Hold(const ChannelFixture& fixture, const std::string& dir, const std
   Conversion.CompressedSize = static_cast<int32_t>(held.compressed.size());
   Conversion.CompressedPayload.reset(new uint8_t[held.compressed.size()]);
   std::memcpy(Conversion.CompressedPayload.get(), held.compressed.data(), held.compressed.size());
+  // What the check and the compression step record of the source and its payload.
+  const size_t r = static_cast<size_t>(fixture.R());
+  Conversion.SourceSize = static_cast<int64_t>(held.bytes.size());
+  Conversion.SourceBodyCrc = static_cast<uint32_t>(
+      crc32(0, held.bytes.data() + 64, static_cast<uInt>(held.bytes.size() - 64)));
+  Conversion.PrefixCrc =
+      static_cast<uint32_t>(crc32(0, held.bytes.data() + 64, static_cast<uInt>(r - 64)));
+  Conversion.PayloadLength = static_cast<int32_t>(fixture.Payload().size());
+  Conversion.PayloadCrc = static_cast<uint32_t>(
+      crc32(0, fixture.Payload().data(), static_cast<uInt>(fixture.Payload().size())));
   Form1->Convert->SetEnabled(true);
   return held;
 }
@@ -250,12 +260,14 @@ class TargetAssemblyTest : public QObject {
   void assemblesTarget_data() {
     QTest::addColumn<int>("firstRecordSize");
     QTest::addColumn<int>("payloadSize");
-    QTest::addColumn<int>("handMadeSize");  // 0: the payload compressed by TZlib
+    // 0: the payload compressed by TZlib; otherwise zlib's stored form, whose size is
+    // the payload's plus 11, so that the worked example gets its exact numbers.
+    QTest::addColumn<int>("handMadeSize");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("oldTarget");
 
     QTest::newRow("worked example: R 200, compressed size 100")
-        << 136 << 4096 << 100 << "SAT.ZCN" << false;
+        << 136 << 89 << 100 << "SAT.ZCN" << false;
     QTest::newRow("R below one copy block") << 300 << 4096 << 0 << "SAT.ZCN" << false;
     QTest::newRow("R two whole copy blocks") << 4032 << 20000 << 0 << "list.zcn" << false;
     QTest::newRow("R past a block boundary, over a longer old target")
@@ -278,7 +290,12 @@ class TargetAssemblyTest : public QObject {
         SpoiledSource(static_cast<size_t>(firstRecordSize), static_cast<size_t>(payloadSize));
     std::vector<uint8_t> compressed;
     if (handMadeSize > 0) {
-      for (int i = 0; i < handMadeSize; ++i) compressed.push_back(static_cast<uint8_t>(i * 7 + 3));
+      compressed.resize(static_cast<size_t>(handMadeSize));
+      uLongf size = compressed.size();
+      QCOMPARE(compress2(compressed.data(), &size, source.Payload().data(),
+                         source.Payload().size(), 0),
+               Z_OK);
+      QCOMPARE(size, uLongf(handMadeSize));
     } else {
       compressed = CompressWithTZlib(source.Payload());
       QVERIFY(!compressed.empty());
@@ -290,7 +307,7 @@ class TargetAssemblyTest : public QObject {
     AssembleTargetFile();
 
     const std::vector<uint8_t> target = ReadFileBytes(held.targetPath);
-    CheckTarget(target, held, handMadeSize == 0);
+    CheckTarget(target, held, true);
     if (QTest::currentTestFailed()) return;
     if (handMadeSize > 0) {
       // The numbers of the worked example, as bytes.

@@ -1,8 +1,9 @@
 // Runs one conversion with every file operation in turn made to fail, and reads and
 // writes also made to fall one byte short, and checks after each run that nothing was
-// lost or claimed: no success for a target that is not whole, the source unchanged, no
-// partial target, no temporary file left (but on the exception path), Busy back to 0,
-// and the file can be opened again.
+// lost or claimed: no success for a target that is not whole, the source unchanged, an
+// older target never lost, no partial or hidden target, no temporary file left, Busy back
+// to 0, and the file can be opened again. The operations include the exclusive creates,
+// the read-back that verifies the target, its rename and the folder flush.
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
@@ -29,26 +31,14 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-using fixture::Be32;
-using fixture::Le32;
-
-// A target is whole when both its CRCs and its length fields hold and its payload
-// inflates to the source's payload.
-bool TargetIsWhole(const std::vector<uint8_t>& target, const fixture::ChannelFixture& source) {
-  const size_t r = static_cast<size_t>(source.R());
-  if (target.size() < r + 80) return false;
-  const uint32_t compressed = Le32(target, r + 72);
-  if (target.size() != r + 80 + compressed) return false;
-  if (Be32(target, 16) != target.size() - 64) return false;
-  if (Be32(target, 60) != fixture::ZlibCrc32(target, 64)) return false;
-  if (Le32(target, r + 68) != fixture::ZlibCrc32(target, r + 72)) return false;
-  std::vector<uint8_t> inflated(source.Payload().size() + 1);
-  uLongf inflatedSize = inflated.size();
-  if (uncompress(inflated.data(), &inflatedSize, target.data() + r + 80, compressed) != Z_OK) {
-    return false;
+// The hidden files a run writes its target as, left in dir.
+std::vector<std::string> HiddenFiles(const std::string& dir) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".A2_xx_", 0) == 0) hidden.push_back(name);
   }
-  inflated.resize(inflatedSize);
-  return inflated == source.Payload();
+  return hidden;
 }
 
 struct RunResult {
@@ -100,7 +90,7 @@ class FaultSweepTest : public QObject {
     fixture_.WriteFile(base + "/SAT.ZCN");
     if (oldTarget) WriteFileBytes(base + "/A2_xx_SAT.ZCN", oldBytes);
     const RunResult clean = Run(base, {});
-    QVERIFY(TargetIsWhole(ReadFileBytes(base + "/A2_xx_SAT.ZCN"), fixture_));
+    QVERIFY(fixture::IsWholeTarget(ReadFileBytes(base + "/A2_xx_SAT.ZCN"), fixture_));
     const int calls = static_cast<int>(clean.io.size());
     QVERIFY(calls > 20);
 
@@ -133,23 +123,30 @@ class FaultSweepTest : public QObject {
         const std::string target = dir + "/A2_xx_SAT.ZCN";
         QVERIFY2(success == successLine, what);
         if (success) {
-          QVERIFY2(TargetIsWhole(ReadFileBytes(target), fixture_), what);
-        } else if (Exists(target)) {
-          // Only an old target that could not be deleted may remain, and unchanged.
-          QVERIFY2(oldTarget && ReadFileBytes(target) == oldBytes, what);
+          QVERIFY2(fixture::IsWholeTarget(ReadFileBytes(target), fixture_), what);
+        } else if (oldTarget) {
+          // A failed run never costs the older target, nor changes it.
+          QVERIFY2(ReadFileBytes(target) == oldBytes, what);
+        } else {
+          QVERIFY2(!Exists(target), what);
         }
+        QVERIFY2(HiddenFiles(dir).empty(), what);
         QVERIFY2(ReadFileBytes(dir + "/SAT.ZCN") == sourceBytes, what);
         QVERIFY2(Busy == 0 && MYThread == nullptr, what);
 
-        // Temporary files may stay only on the silent exception path, or where their own
-        // deletion was the operation that failed.
-        const bool silentRun = run.convertClicked && run.boxes.empty();
-        const bool deleteFailed = call == IoCall::DeleteFile;
-        if (!silentRun && !deleteFailed) {
+        // Temporary files are deleted on every way out, but where their own deletion was
+        // the operation that failed.
+        if (call != IoCall::DeleteFile) {
           QVERIFY2(!Exists(dir + "/ser.tmp") && !Exists(dir + "/comp_ser.tmp"), what);
         }
-        // A run always reports itself: with a box, or on the exception path by its log.
-        if (run.convertClicked && !silentRun) QVERIFY2(!run.boxes.empty(), what);
+        // A run reports itself with a box, but on the quiet exception path, where its log
+        // ends with a line of the pipeline.
+        if (run.convertClicked && run.boxes.empty()) {
+          const std::string last = run.log.empty() ? "" : run.log.back();
+          QVERIFY2(last == "Compressing the service file" ||
+                       last == "Creating the New A2.xx ZARVO Channel File",
+                   what);
+        }
 
         // Nothing is left locked: the same file opens and passes again.
         ScriptedSeam again;

@@ -97,4 +97,9 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, std::size_t at);
 // valid file has them. The file must be at least 64 bytes long.
 void Seal(std::vector<uint8_t>& file);
 
+// True when target is a whole A2.xx file made from source: its size and both length
+// fields agree, both CRCs hold, and its payload is one zlib stream that inflates to
+// exactly the source's service payload.
+bool IsWholeTarget(const std::vector<uint8_t>& target, const ChannelFixture& source);
+
 }  // namespace fixture
