@@ -1,7 +1,12 @@
 // A whole conversion, driven headless through the real main window from Open to the
 // "Success" box, against zlib's compress2 at the same level on the same payload in memory.
 // Beside the time it measures how long the UI thread went without serving a 5 ms timer
-// during the run, and how far the resident memory rose above the idle program.
+// during the run, the same for the idle window over as long right after it (a bare timer
+// on a loaded machine is itself late), and how far the resident memory rose above the
+// idle program. The run is split into phases by the file operations that open each: the
+// payload read, proven and written to "ser.tmp"; the compression; the read-back of
+// "comp_ser.tmp"; the assembly of the target (its flush included); its verification from
+// the disk; and the rename, folder flush and success line.
 //
 // The peak resident size (VmHWM) only ever grows over a process's life, and the other
 // benchmarks of this program allocate tens of MiB, so every conversion runs in a fresh
@@ -24,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,11 +127,37 @@ class BenchSeam : public platform::TestSeam {
     return true;
   }
 
+  // Marks the start of each phase of the run, the first time its file operation comes
+  // (on the worker thread).
+  platform::IoVerdict OnIo(platform::IoCall call, int64_t) override {
+    using platform::IoCall;
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (call == IoCall::StreamCreate && ++streamCreates_ == 2) Mark("compression", now);
+    if (call == IoCall::DeleteFile) Mark("read_back", now);
+    if (call == IoCall::FileCreate) Mark("assembly", now);
+    if (call == IoCall::FileFlush) flushed_ = true;
+    if (call == IoCall::FileSeek && flushed_) Mark("verification", now);
+    if (call == IoCall::FileRename) Mark("rename_and_flush", now);
+    return {};
+  }
+
+  std::map<std::string, Clock::time_point> Marks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return marks_;
+  }
+
   std::optional<Clock::time_point> success_;
   std::string unexpectedBox_;
 
  private:
+  void Mark(const std::string& phase, Clock::time_point at) { marks_.emplace(phase, at); }
+
   std::string source_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Clock::time_point> marks_;
+  int streamCreates_ = 0;
+  bool flushed_ = false;
 };
 
 Figures ConvertOnce(const std::string& source) {
@@ -165,6 +197,7 @@ Figures ConvertOnce(const std::string& source) {
   const Clock::time_point start = Clock::now();
   Form1->OpenClick(nullptr);
   figures.values["open_s"] = SecondsBetween(start, Clock::now());
+  const Clock::time_point convertAt = Clock::now();
   Form1->ConvertClick(nullptr);
   lastTick = Clock::now();
   ticks.start();
@@ -178,6 +211,41 @@ Figures ConvertOnce(const std::string& source) {
   if (seam.success_) figures.values["conversion_s"] = SecondsBetween(start, *seam.success_);
   figures.values["longest_gap_ms"] = 1000 * longestGap;
   figures.values["late_ticks"] = lateTicks;
+
+  // The phases, each from its own mark to the next one's.
+  if (seam.success_) {
+    std::map<std::string, Clock::time_point> marks = seam.Marks();
+    marks["payload"] = convertAt;
+    const char* const order[] = {"payload",      "compression",     "read_back",
+                                 "assembly",     "verification",    "rename_and_flush"};
+    for (size_t i = 0; i < std::size(order); ++i) {
+      const Clock::time_point end =
+          i + 1 < std::size(order) ? marks[order[i + 1]] : *seam.success_;
+      figures.values[std::string("phase_") + order[i] + "_s"] =
+          marks.count(order[i]) ? SecondsBetween(marks[order[i]], end) : -1;
+    }
+  }
+
+  // The same ticks for the idle window, over as long as the conversion took.
+  {
+    const double runSeconds = SecondsBetween(convertAt, Clock::now());
+    QEventLoop idle;
+    double idleGap = 0;
+    Clock::time_point idleLast = Clock::now();
+    QTimer idleTicks;
+    idleTicks.setTimerType(Qt::PreciseTimer);
+    idleTicks.setInterval(kTickMs);
+    QObject::connect(&idleTicks, &QTimer::timeout, [&] {
+      const Clock::time_point now = Clock::now();
+      idleGap = std::max(idleGap, SecondsBetween(idleLast, now));
+      idleLast = now;
+    });
+    QTimer::singleShot(static_cast<int>(1000 * runSeconds), &idle, &QEventLoop::quit);
+    idleTicks.start();
+    idle.exec();
+    idleTicks.stop();
+    figures.values["idle_longest_gap_ms"] = 1000 * idleGap;
+  }
 
   // zlib alone on the same payload, held in memory.
   std::ifstream in(source, std::ios::binary);
@@ -292,6 +360,9 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   double longestGap = 0;
   double peakAboveIdle = 0;
   double sourceBytes = 0;
+  double idleGap = 0;
+  std::map<std::string, double> phases;
+  std::vector<double> ratiosFromConvert;
   for (auto _ : state) {
     Figures run = RunChild(source, report);
     if (!run.failure.empty()) {
@@ -307,6 +378,11 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
     peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
     sourceBytes = f["source_bytes"];
+    idleGap = std::max(idleGap, f["idle_longest_gap_ms"]);
+    for (const auto& [name, value] : f) {
+      if (name.rfind("phase_", 0) == 0) phases[name] += value;
+    }
+    ratiosFromConvert.push_back((f["conversion_s"] - f["open_s"]) / f["compress2_s"]);
   }
   std::filesystem::remove_all(dir);
   if (state.error_occurred() || compress2Seconds == 0) return;
@@ -321,7 +397,17 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   // Convert to the box, against compress2 alone.
   state.counters["open_ms"] = 1000 * openSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_from_convert"] = (conversionSeconds - openSeconds) / compress2Seconds;
-  state.counters["max_tick_gap_ms"] = longestGap;  // target: under 20
+  std::sort(ratiosFromConvert.begin(), ratiosFromConvert.end());
+  // Target at 64 MiB: at most 1.08, the median of three runs on an idle machine.
+  state.counters["ratio_from_convert_median"] = ratiosFromConvert[ratiosFromConvert.size() / 2];
+  for (const auto& [name, total] : phases) {
+    // phase_<name>_s becomes <name>_ms, the mean over the runs.
+    const std::string phase = name.substr(6, name.size() - 8);
+    state.counters[phase + "_ms"] = 1000 * total / static_cast<double>(state.iterations());
+  }
+  // Judged against the idle window's own gaps over as long, measured in the same run.
+  state.counters["max_tick_gap_ms"] = longestGap;
+  state.counters["idle_max_tick_gap_ms"] = idleGap;
   // How many ticks were that late, over all runs: one stall, or a busy machine.
   state.counters["late_ticks"] = lateTicks;
   state.counters["source_MiB"] = sourceMiB;
@@ -338,7 +424,7 @@ BENCHMARK(BM_WholeConversionVsCompress2)
 BENCHMARK(BM_WholeConversionVsCompress2)
     ->ArgName("bytes")
     ->Arg(64 * kMiB)
-    ->Iterations(2)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
