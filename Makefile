@@ -1,5 +1,5 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing,
-# configure build/ and build; nothing else needs to be set up by hand.
+# configure build/ and build what they need; nothing else needs to be set up by hand.
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -17,8 +17,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the program; under a virtual display when this machine has none.
-run: build
+# Builds the program alone, not the tests, and starts it; under a virtual display when
+# this machine has none.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zcn-converter
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/zcn-converter; \
 	else \
