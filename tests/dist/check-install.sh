@@ -23,6 +23,7 @@ png_size() {
 
 expect applications/example.zarvo.zcnconverter.desktop
 expect metainfo/example.zarvo.zcnconverter.metainfo.xml
+expect mime/packages/zcn-converter.xml
 expect icons/hicolor/scalable/apps/zcn-converter.svg
 for size in 16 24 32 48 128; do
   icon=icons/hicolor/${size}x${size}/apps/zcn-converter.png
@@ -36,5 +37,5 @@ for size in 16 24 32 48 128; do
   fi
 done
 
-[ "$failed" -eq 0 ] && echo "installed desktop files and icons are in place"
+[ "$failed" -eq 0 ] && echo "installed desktop files, MIME type and icons are in place"
 exit "$failed"

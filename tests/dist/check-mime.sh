@@ -1,0 +1,48 @@
+#!/bin/sh
+# The channel file type: shared-mime-info builds a database from its definition without
+# a complaint, in which *.zcn in any letter case is that type, shown with the program's
+# icon, and the menu entry offers the program for the same type.
+# Usage: check-mime.sh <mime definition> <desktop entry> <scratch dir>
+set -eu
+xml=$1 desktop=$2 scratch=$3
+
+xmllint --noout "$xml"
+type=$(xmllint --xpath 'string(//*[local-name()="mime-type"]/@type)' "$xml")
+[ -n "$type" ] || { echo "no mime-type in $xml"; exit 1; }
+
+db=$scratch/mime
+rm -rf "$scratch"
+mkdir -p "$db/packages"
+cp "$xml" "$db/packages/"
+# update-mime-database reports a definition it cannot read on stderr and goes on; the
+# scratch folder is made a data folder so that it has nothing else to say.
+complaints=$(XDG_DATA_HOME=$scratch XDG_DATA_DIRS=$scratch \
+             update-mime-database "$db" 2>&1 >/dev/null)
+if [ -n "$complaints" ]; then
+  echo "update-mime-database: $complaints"
+  exit 1
+fi
+
+failed=0
+check() {  # <description> <file in the database or path> <exact line>
+  if ! grep -qxF "$3" "$2"; then
+    echo "$1: no line \"$3\" in $2"
+    failed=1
+  fi
+}
+# A glob without the ":cs" flag matches in any letter case (.zcn, .ZCN, .Zcn); a
+# case-sensitive one is written with the flag and again without it, for old readers.
+check "glob" "$db/globs2" "50:$type:*.zcn"
+if grep -qF "$type:*.zcn:cs" "$db/globs2"; then
+  echo "glob: *.zcn matches only in lower case"
+  failed=1
+fi
+check "icon" "$db/icons" "$type:zcn-converter"
+mime_line=$(grep '^MimeType=' "$desktop" || true)
+case "$mime_line" in
+  "MimeType=$type;" | "MimeType="*";$type;"*) ;;
+  *) echo "desktop entry: \"$mime_line\" does not name $type"; failed=1 ;;
+esac
+
+[ "$failed" -eq 0 ] && echo "$type: *.zcn in any letter case, icon zcn-converter, offered by the menu entry"
+exit "$failed"
