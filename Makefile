@@ -1,10 +1,11 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing,
 # configure build/ and build what they need; nothing else needs to be set up by hand.
+# `make package` builds the Debian package.
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test package bench fuzz clean
 
 all: build
 
@@ -30,6 +31,20 @@ run: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Release build without the tests, hardened with Debian's build flags, packed by CPack;
+# the package is left in the top folder.
+PACKAGE_BUILD := build-package
+package:
+	@scripts/install-deps --package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZCN_BUILD_TESTS=OFF \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -G DEB -B $(CURDIR)/$(PACKAGE_BUILD)/deb >/dev/null
+	@cp $(PACKAGE_BUILD)/deb/zcn-converter_*.deb .
+	@ls zcn-converter_*.deb
+
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZCN_BUILD_BENCH=ON -DZCN_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
@@ -44,4 +59,4 @@ fuzz:
 	@build-fuzz/bin/zcn-fuzz -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus build-fuzz/bin/seeds
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz build-asan build-tsan
+	rm -rf $(BUILD) build-bench build-fuzz build-asan build-tsan $(PACKAGE_BUILD) zcn-converter_*.deb

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build tree into a fresh prefix and checks that the desktop files and the
-# icons of every size are where the freedesktop specifications expect them.
+# icons of every size are where the freedesktop specifications expect them, and the
+# manual page and the documentation where Debian's policy does (compressed ones intact).
 # Usage: check-install.sh <cmake> <build dir> <prefix> <data dir, relative to the prefix>
 set -eu
 cmake=$1 build=$2 prefix=$3 datadir=$4
@@ -24,6 +25,14 @@ png_size() {
 expect applications/example.zarvo.zcnconverter.desktop
 expect metainfo/example.zarvo.zcnconverter.metainfo.xml
 expect mime/packages/zcn-converter.xml
+expect doc/zcn-converter/copyright
+for gz in man/man1/zcn-converter.1.gz doc/zcn-converter/changelog.gz; do
+  expect "$gz"
+  if [ -s "$prefix/$datadir/$gz" ] && ! gzip -t "$prefix/$datadir/$gz" 2>/dev/null; then
+    echo "not gzip: $datadir/$gz"
+    failed=1
+  fi
+done
 expect icons/hicolor/scalable/apps/zcn-converter.svg
 for size in 16 24 32 48 128; do
   icon=icons/hicolor/${size}x${size}/apps/zcn-converter.png
@@ -37,5 +46,5 @@ for size in 16 24 32 48 128; do
   fi
 done
 
-[ "$failed" -eq 0 ] && echo "installed desktop files, MIME type and icons are in place"
+[ "$failed" -eq 0 ] && echo "installed desktop files, MIME type, icons, manual page and documentation are in place"
 exit "$failed"
