@@ -1,7 +1,7 @@
 #!/bin/sh
 # The channel file type: shared-mime-info builds a database from its definition without
 # a complaint, in which *.zcn in any letter case is that type, shown with the program's
-# icon, and the menu entry offers the program for the same type.
+# icon, and the menu entry does not offer the program for it (it cannot be handed a file).
 # Usage: check-mime.sh <mime definition> <desktop entry> <scratch dir>
 set -eu
 xml=$1 desktop=$2 scratch=$3
@@ -38,11 +38,12 @@ if grep -qF "$type:*.zcn:cs" "$db/globs2"; then
   failed=1
 fi
 check "icon" "$db/icons" "$type:zcn-converter"
-mime_line=$(grep '^MimeType=' "$desktop" || true)
-case "$mime_line" in
-  "MimeType=$type;" | "MimeType="*";$type;"*) ;;
-  *) echo "desktop entry: \"$mime_line\" does not name $type"; failed=1 ;;
-esac
+# The program takes no command line, so its menu entry cannot be handed a file: it must
+# not offer itself for the type, or a file manager would start it without the file.
+if grep -q '^MimeType=' "$desktop"; then
+  echo "desktop entry: offers a type although its Exec line takes no file"
+  failed=1
+fi
 
-[ "$failed" -eq 0 ] && echo "$type: *.zcn in any letter case, icon zcn-converter, offered by the menu entry"
+[ "$failed" -eq 0 ] && echo "$type: *.zcn in any letter case, icon zcn-converter"
 exit "$failed"
