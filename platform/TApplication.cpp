@@ -57,6 +57,9 @@ void TApplication::Initialize() {
   if (QApplication::instance() == nullptr) {
     app_ = std::make_unique<GuardedApplication>(argumentCount, arguments);
   }
+  // Wayland compositors match a window to its desktop entry (name, icon) by this id:
+  // the installed .desktop file's base name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.zarvo.zcnconverter"));
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/Placement.h"
+
 namespace platform {
 
 TForm::TForm() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
@@ -15,8 +17,7 @@ void TForm::DoCreate() {
 void TForm::SetFixedClientSize(int width, int height) {
   setFixedSize(width, height);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width / 2, height / 2));
+    move(PlaceInside(screen->availableGeometry(), QSize(width, height)));
   }
 }
 

@@ -25,7 +25,7 @@ class TForm : public QWidget {
   void CarryOutHeldClose();
   bool CloseHeld() const { return closeHeld_; }
 
-  // A fixed client area, centred on the screen.
+  // A fixed client area, centred on the screen and wholly inside its free area.
   void SetFixedClientSize(int width, int height);
 
  protected:

@@ -89,6 +89,9 @@ void MainWindowTest::startState() {
   QCOMPARE(Q(platform::Application->Title()),
            QStringLiteral("ZARVO vA1.xx to A2.xx DataBase Converter v1.0"));
   QCOMPARE(Form1->windowTitle(), QStringLiteral("ZARVO vA1.xx to A2.xx DataBase Converter v1.0"));
+  // The id by which Wayland compositors find the desktop entry: its file's base name.
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.zarvo.zcnconverter"));
+  QVERIFY(Form1->screen()->availableGeometry().contains(Form1->frameGeometry()));
 }
 
 void MainWindowTest::hints_data() {
