@@ -22,7 +22,8 @@ TsuiForm::TsuiForm(QWidget* parent, TsuiBuiltInFileTheme* theme)
       close_(new TsuiTitleButton(this, theme, "close")) {
   connect(close_, &QAbstractButton::clicked, this, [this] { window()->close(); });
   connect(minimize_, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
-  // The window has a fixed size, so maximising has nothing to do.
+  // The window has a fixed size: the maximise button is shown, disabled, and does nothing.
+  maximize_->setEnabled(false);
   connect(controlBox_, &QAbstractButton::clicked, this, &TsuiForm::ShowSystemMenu);
 }
 

@@ -16,8 +16,13 @@ TsuiTitleButton::TsuiTitleButton(QWidget* parent, TsuiBuiltInFileTheme* theme,
 }
 
 void TsuiTitleButton::paintEvent(QPaintEvent*) {
-  const char* state = isDown() ? "pressed" : underMouse() ? "hover" : "normal";
+  // A disabled button keeps its normal picture, faded, and shows no hover or press.
+  const char* state = !isEnabled()   ? "normal"
+                      : isDown()     ? "pressed"
+                      : underMouse() ? "hover"
+                                     : "normal";
   QPainter painter(this);
+  if (!isEnabled()) painter.setOpacity(0.4);
   painter.drawPixmap(0, 0, theme_->Picture(QStringLiteral("button-%1-%2").arg(kind_, state),
                                            QSize(kSize, kSize)));
 }

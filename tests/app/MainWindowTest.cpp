@@ -14,6 +14,7 @@
 #include "convert/Unit2.h"
 #include "platform/Boxes.h"
 #include "platform/TApplication.h"
+#include "platform/TsuiTitleButton.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 
@@ -64,6 +65,7 @@ class MainWindowTest : public QObject {
   void geometry();
   void fixedSizeAndReadOnlyFields();
   void panelFolds();
+  void titleBarButtons();
   void websiteLinks_data();
   void websiteLinks();
   void busyGate_data();
@@ -197,6 +199,22 @@ void MainWindowTest::panelFolds() {
   QCOMPARE(Form1->Panel1->geometry(), QRect(0, 112, 473, 81));
   QVERIFY(Form1->Edit1->isVisible());
   QVERIFY(Form1->Open->isVisible());
+}
+
+void MainWindowTest::titleBarButtons() {
+  platform::TsuiForm* frame = Form1->suiForm1;
+  QVERIFY(frame->MaximizeButton()->isVisible());
+  QVERIFY(!frame->MaximizeButton()->isEnabled());
+  QTest::mouseClick(frame->MaximizeButton(), Qt::LeftButton);
+  QCOMPARE(Form1->windowState(), Qt::WindowNoState);
+  QCOMPARE(Form1->size(), QSize(474, 512));
+
+  QVERIFY(frame->MinimizeButton()->isEnabled());
+  QTest::mouseClick(frame->MinimizeButton(), Qt::LeftButton);
+  QVERIFY(Form1->isMinimized());
+
+  QTest::mouseClick(frame->CloseButton(), Qt::LeftButton);
+  QVERIFY(!Form1->isVisible());
 }
 
 void MainWindowTest::websiteLinks_data() {
