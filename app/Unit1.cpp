@@ -3,7 +3,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUrl>
+#include <optional>
 
 #include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
@@ -79,6 +85,7 @@ void BuildWindow(TForm1& form) {
   form.Edit1->setObjectName("Edit1");
   PlaceChild(form.Edit1, 8, 42, 329, 20);
   form.Edit1->setReadOnly(true);
+  form.Edit1->setAcceptDrops(false);  // drops fall through to the window
   form.Edit1->setFont(DialogFont());
 
   form.Open = new TsuiButton(form.Panel1);
@@ -118,6 +125,8 @@ void BuildWindow(TForm1& form) {
   form.Memo1->setFont(DialogFont());
   form.Memo1->SetBorderColor(kBorderColor);
   form.Memo1->Lines->Add("");
+  form.Memo1->setAcceptDrops(false);
+  form.Memo1->viewport()->setAcceptDrops(false);
 
   form.suiURLLabel1 = new TsuiURLLabel(form.suiForm1);
   form.suiURLLabel1->setObjectName("suiURLLabel1");
@@ -141,12 +150,49 @@ void BuildWindow(TForm1& form) {
   // window is never destroyed under the worker.
   form.OnCloseQuery = [] { return Busy == 0; };
   form.OnCreate = [&form](QObject* sender) { form.FormCreate(sender); };
+  form.setAcceptDrops(true);
   form.SetFixedClientSize(474, 512);
+}
+
+// The one local file that a drag carries, or nothing when it carries anything else:
+// several items, a folder, a remote address or text alone.
+std::optional<std::string> DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = QDir::cleanPath(urls.front().toLocalFile());
+  if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
+  return path.toStdString();
+}
+
+// A drop is taken as a copy, whatever the drag proposed: a file manager that offered
+// a move would otherwise remove the file it dragged.
+bool TakeAsCopy(QDropEvent* event) {
+  if (!DraggedFile(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
 }
 
 }  // namespace
 
 TForm1::TForm1() { BuildWindow(*this); }
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  TakeAsCopy(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (!TakeAsCopy(event)) return;
+  // The command runs once the drop has been answered: its boxes are modal, and the
+  // program the file came from must not wait for them to be closed.
+  QMetaObject::invokeMethod(
+      this, [this, path = *DraggedFile(event->mimeData())] { OpenDroppedFile(path); },
+      Qt::QueuedConnection);
+}
 
 void TForm1::FormCreate(QObject*) {
   Memo1->Lines->Delete(0);

@@ -42,6 +42,17 @@ class TForm1 : public platform::TForm {
   void FormCreate(QObject* Sender);
   void ConvertClick(QObject* Sender);  // the Convert command: starts the worker
   void EndMYThread(QObject* Sender);   // the worker has finished
+
+  // The Open command on a file dropped on the window: the busy gate, then the check.
+  void OpenDroppedFile(const std::string& path);
+  // The Open command's check of a chosen file, from the dialog or a drop.
+  void OpenChosenFile(const std::string& path);
+
+ protected:
+  // One local file dropped anywhere on the window is opened as if it had been chosen
+  // in the Open dialog; any other drag is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
-// The Open command: the user picks an A1.xx channel file, and it is checked step by step
-// (extension, magic, type, body CRC, service record, version word). Each failure ends
-// the command with its box; on success the source stays open for the conversion.
+// The Open command: the user picks an A1.xx channel file, in the dialog or by dropping it
+// on the window, and it is checked step by step (extension, magic, type, body CRC,
+// service record, version word). Each failure ends the command with its box; on success
+// the source stays open for the conversion.
 
 #include <climits>
 #include <cstring>
@@ -44,13 +45,17 @@ void FailCheck(const char* text, const char* caption) {
   Conversion.CloseSource();
 }
 
+// The busy gate: while a conversion runs, Open is refused before anything else.
+bool RefusedWhileBusy() {
+  if (Busy == 0) return false;
+  Application->MessageBox("W[1] : Application Busy.", "Warning", MB_OK);
+  return true;
+}
+
 }  // namespace
 
 void TForm1::OpenClick(QObject*) {
-  if (Busy != 0) {
-    Application->MessageBox("W[1] : Application Busy.", "Warning", MB_OK);
-    return;
-  }
+  if (RefusedWhileBusy()) return;
 
   OpenDialog1->SetOptions(0);
   OpenDialog1->SetFilter(kChannelFilter);
@@ -58,9 +63,17 @@ void TForm1::OpenClick(QObject*) {
   OpenDialog1->SetFileName("");
   OpenDialog1->SetInitialDir(OpenDir);
   if (!OpenDialog1->Execute()) return;
+  OpenChosenFile(OpenDialog1->FileName());
+}
 
+void TForm1::OpenDroppedFile(const std::string& path) {
+  if (RefusedWhileBusy()) return;
+  OpenChosenFile(path);
+}
+
+void TForm1::OpenChosenFile(const std::string& path) {
   try {
-    Conversion.SourcePath = OpenDialog1->FileName();
+    Conversion.SourcePath = path;
     Conversion.SourceExtension = ExtractFileExt(Conversion.SourcePath);
     OpenDir = ExtractFilePath(Conversion.SourcePath);
     Conversion.TargetPath = OpenDir + kTargetPrefix + ExtractFileName(Conversion.SourcePath);
@@ -75,7 +88,7 @@ void TForm1::OpenClick(QObject*) {
       return;
     }
 
-    Conversion.SourceHandle = FileOpen(OpenDialog1->FileName(), fmOpenReadWrite);
+    Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
     if (Conversion.SourceHandle < 0) {
       Conversion.SourceHandle = -1;
       Application->MessageBox("Error[1] : Couldn't open ZARVO channel file.\n", "File Error",
