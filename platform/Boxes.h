@@ -18,7 +18,15 @@ constexpr int MB_OKCANCEL = 0x1;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
-// build makes the dialog on the UI thread; its result() becomes the answer.
+// build makes the dialog on the UI thread; its result() becomes the answer. The box is
+// shown as PresentBox lays down.
 int ShowBox(BoxRequest request, const std::function<QDialog*()>& build);
+
+// Sets up a box or dialog before it is first shown: it is centred on the screen that
+// shows the main window, inside that screen's free area, and moved 32 pixels down and
+// right for each box still shown, so no box hides another's text. When it appears it
+// takes the keyboard focus, on its default button where focusDefaultButton is set, so
+// that Enter answers it.
+void PresentBox(QWidget* box, bool focusDefaultButton = true);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/Boxes.h"
 #include "platform/TApplication.h"
 #include "platform/TestSeam.h"
 
@@ -69,6 +70,8 @@ bool TOpenDialog::Execute() {
   }
   if (!initialDir_.empty()) dialog.setDirectory(QString::fromStdString(initialDir_));
   if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
+  // The dialog keeps its own focus, on the file name, not on its default button.
+  PresentBox(&dialog, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName_ = QDir::cleanPath(dialog.selectedFiles().first()).toStdString();
   return true;
