@@ -44,6 +44,13 @@ void PlaceChild(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
 
+// What a screen reader announces for a control: its caption, or for a control without
+// one what it shows, and the hint that the mouse would show over it.
+void Describe(QWidget* control, const QString& name, const QString& hint) {
+  control->setAccessibleName(name);
+  control->setAccessibleDescription(hint);
+}
+
 // The window design: every control with its place, texts, hints, fonts and colours.
 void BuildWindow(TForm1& form) {
   form.setObjectName("Form1");
@@ -141,7 +148,20 @@ void BuildWindow(TForm1& form) {
 
   form.suiMessageDialog1 = new TsuiMessageDialog(&form);
 
+  const QString openHint = form.Panel1->toolTip();
+  Describe(&form, kCaption, QString());
+  Describe(form.suiForm1, kCaption, kCaption);
+  Describe(form.suiImagePanel1, QStringLiteral("ZARVO website"), goTo);
+  Describe(form.Panel1, QStringLiteral("Panel1"), openHint);
+  Describe(form.Edit1, QStringLiteral("Channel file"), openHint);
+  Describe(form.Open, QStringLiteral("Open"), openHint);
+  Describe(form.Convert, QStringLiteral("Convert"), form.Convert->toolTip());
+  Describe(form.GroupBox1, QStringLiteral("Status Window"), form.GroupBox1->toolTip());
+  Describe(form.Memo1, QStringLiteral("Status log"), form.Memo1->toolTip());
+  Describe(form.suiURLLabel1, form.suiURLLabel1->text(), goTo);
+
   // Tab order: banner, source panel (field, then Open), Convert, status frame (log).
+  QWidget::setTabOrder(form.suiImagePanel1, form.Edit1);
   QWidget::setTabOrder(form.Edit1, form.Open);
   QWidget::setTabOrder(form.Open, form.Convert);
   QWidget::setTabOrder(form.Convert, form.Memo1);

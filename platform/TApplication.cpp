@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "platform/Accessibility.h"
 #include "platform/Boxes.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBoxDialog.h"
@@ -60,6 +61,7 @@ void TApplication::Initialize() {
   // Wayland compositors match a window to its desktop entry (name, icon) by this id:
   // the installed .desktop file's base name.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.zarvo.zcnconverter"));
+  InstallAccessibility();
 }
 
 void TApplication::SetTitle(const std::string& title) {

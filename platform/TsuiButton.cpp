@@ -1,5 +1,6 @@
 #include "platform/TsuiButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,6 +30,17 @@ bool TsuiButton::Enabled() const {
   bool enabled = false;
   RunOnUiThread([&] { enabled = isEnabled(); });
   return enabled;
+}
+
+void TsuiButton::keyPressEvent(QKeyEvent* event) {
+  // Space is the button's own key already; Enter is added for those who expect a
+  // dialog's buttons to take it.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void TsuiButton::paintEvent(QPaintEvent*) {

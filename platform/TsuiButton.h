@@ -1,6 +1,6 @@
 #pragma once
 // The skinned push button: a glyph left of the caption, drawn over a transparent
-// background.
+// background. Enter presses it as Space does.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -32,6 +32,7 @@ class TsuiButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TsuiBuiltInFileTheme* theme_ = nullptr;

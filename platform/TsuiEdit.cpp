@@ -5,7 +5,10 @@
 namespace platform {
 
 TsuiEdit::TsuiEdit(QWidget* parent) : QLineEdit(parent) {
-  setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; }"));
+  // Focused, the border turns the skin's caption blue and doubles, so it shows.
+  setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid black; background: white; }"
+                     "QLineEdit:focus { border: 2px solid #4064a2; }"));
 }
 
 void TsuiEdit::SetText(const std::string& text) {

@@ -20,6 +20,15 @@ TsuiForm::TsuiForm(QWidget* parent, TsuiBuiltInFileTheme* theme)
       minimize_(new TsuiTitleButton(this, theme, "minimize")),
       maximize_(new TsuiTitleButton(this, theme, "maximize")),
       close_(new TsuiTitleButton(this, theme, "close")) {
+  // Pictures without captions: the names say what each button does.
+  controlBox_->setAccessibleName(tr("Window menu"));
+  controlBox_->setAccessibleDescription(tr("Open the window menu"));
+  minimize_->setAccessibleName(tr("Minimise"));
+  minimize_->setAccessibleDescription(tr("Minimise the window"));
+  maximize_->setAccessibleName(tr("Maximise"));
+  maximize_->setAccessibleDescription(tr("The window has a fixed size"));
+  close_->setAccessibleName(tr("Close"));
+  close_->setAccessibleDescription(tr("Close the window"));
   connect(close_, &QAbstractButton::clicked, this, [this] { window()->close(); });
   connect(minimize_, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
   // The window has a fixed size: the maximise button is shown, disabled, and does nothing.

@@ -1,5 +1,6 @@
 #include "platform/TsuiImagePanel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,7 +8,13 @@
 
 namespace platform {
 
-TsuiImagePanel::TsuiImagePanel(QWidget* parent) : QWidget(parent) {}
+TsuiImagePanel::TsuiImagePanel(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TsuiImagePanel::Click() {
+  if (OnClick) OnClick(this);
+}
 
 void TsuiImagePanel::SetPicture(TsuiBuiltInFileTheme* theme, const QString& pictureName) {
   theme_ = theme;
@@ -19,12 +26,28 @@ void TsuiImagePanel::paintEvent(QPaintEvent*) {
   if (theme_ == nullptr) return;
   QPainter painter(this);
   painter.drawPixmap(rect(), theme_->Picture(pictureName_, size()));
+  if (hasFocus()) {
+    // The focus frame of the skin's buttons: a dotted line in the skin's border blue.
+    painter.setPen(QPen(QColor(0x53, 0x71, 0xAA), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+  }
 }
 
 void TsuiImagePanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      OnClick) {
-    OnClick(this);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    Click();
+  }
+}
+
+void TsuiImagePanel::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) Click();
+      break;
+    default:
+      QWidget::keyPressEvent(event);
   }
 }
 

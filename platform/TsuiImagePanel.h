@@ -1,5 +1,6 @@
 #pragma once
-// The skinned picture panel: one picture of the skin stretched over the panel.
+// The skinned picture panel: one picture of the skin stretched over the panel. It takes
+// the keyboard focus, and Enter or Space on it is a click.
 
 #include <QWidget>
 #include <functional>
@@ -17,10 +18,13 @@ class TsuiImagePanel : public QWidget {
   void SetPicture(TsuiBuiltInFileTheme* theme, const QString& pictureName);
 
   TNotifyEvent OnClick;
+  // Runs OnClick, as a click does.
+  void Click();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TsuiBuiltInFileTheme* theme_ = nullptr;

@@ -10,12 +10,16 @@ TsuiMemo::TsuiMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(new TStrings
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFrameShape(QFrame::NoFrame);
+  // The log takes no typing, so Tab leaves it for the next control.
+  setTabChangesFocus(true);
 }
 
 TsuiMemo::~TsuiMemo() { delete Lines; }
 
 void TsuiMemo::SetBorderColor(uint32_t color) {
-  setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; background: white; }")
+  // Focused, the border turns the skin's caption blue and doubles, so it shows.
+  setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; background: white; }"
+                               "QPlainTextEdit:focus { border: 2px solid #4064a2; }")
                     .arg(TColorToQColor(color).name()));
 }
 

@@ -20,6 +20,13 @@ TsuiPanel::TsuiPanel(QWidget* parent)
   foldButton_->setCursor(Qt::PointingHandCursor);
   foldButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   connect(foldButton_, &QToolButton::clicked, this, [this] { SetFolded(!folded_); });
+  NameFoldButton();
+}
+
+void TsuiPanel::NameFoldButton() {
+  foldButton_->setAccessibleName(folded_ ? tr("Unfold") : tr("Fold"));
+  foldButton_->setAccessibleDescription(folded_ ? tr("Show the panel's controls again")
+                                                : tr("Fold the panel to its caption bar"));
 }
 
 void TsuiPanel::SetCaption(const QString& caption) {
@@ -41,6 +48,7 @@ void TsuiPanel::SetFolded(bool folded) {
   }
   resize(width(), folded_ ? kCaptionHeight : unfoldedHeight_);
   foldButton_->setArrowType(folded_ ? Qt::DownArrow : Qt::UpArrow);
+  NameFoldButton();
 }
 
 void TsuiPanel::resizeEvent(QResizeEvent*) {

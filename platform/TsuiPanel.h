@@ -30,6 +30,8 @@ class TsuiPanel : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void NameFoldButton();  // after what a press would do
+
   QString caption_;
   QColor border_, captionColor_, color_;
   QToolButton* foldButton_;

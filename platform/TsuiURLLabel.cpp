@@ -22,8 +22,12 @@ void TsuiURLLabel::leaveEvent(QEvent*) { SetHot(false); }
 
 void TsuiURLLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    ShellExecute(window(), "open", address_, nullptr, nullptr, SW_SHOWNORMAL);
+    Click();
   }
+}
+
+void TsuiURLLabel::Click() {
+  ShellExecute(window(), "open", address_, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace platform

@@ -15,6 +15,9 @@ class TsuiURLLabel : public QLabel {
   void SetURL(const std::string& address) { address_ = address; }
   const std::string& URL() const { return address_; }
 
+  // Opens the address, as a click does.
+  void Click();
+
  protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

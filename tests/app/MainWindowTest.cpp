@@ -1,11 +1,14 @@
 // The main window as the program builds it: its state right after start, its design
-// (places, hints, tab order, fixed size), the website links and the busy gate of both
-// commands.
+// (places, hints, tab order, fixed size), what keyboard and screen-reader users get, the
+// title bar, the website links and the busy gate of both commands.
 
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -44,6 +47,12 @@ QString ShownHint(const QWidget* control) {
   return {};
 }
 
+// Makes the main window the active one, so that it has a focus widget and takes keys.
+bool ActivateMainWindow() {
+  Form1->activateWindow();
+  return QTest::qWaitForWindowActive(Form1);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -61,6 +70,12 @@ class MainWindowTest : public QObject {
   void hints_data();
   void hints();
   void tabOrder();
+  void keysPressFocusedButtons_data();
+  void keysPressFocusedButtons();
+  void focusIsShown_data();
+  void focusIsShown();
+  void accessibleDescriptions_data();
+  void accessibleDescriptions();
   void geometry_data();
   void geometry();
   void fixedSizeAndReadOnlyFields();
@@ -123,14 +138,117 @@ void MainWindowTest::hints() {
 }
 
 void MainWindowTest::tabOrder() {
-  // The controls that Tab stops at, in the order it visits them from Edit1.
-  QStringList chain;
-  QWidget* widget = Form1->Edit1;
-  for (int steps = 0; steps < 100 && chain.size() < 4; ++steps) {
-    if (widget->focusPolicy() & Qt::TabFocus) chain << widget->objectName();
-    widget = widget->nextInFocusChain();
+  Form1->Convert->SetEnabled(true);
+  QVERIFY(ActivateMainWindow());
+  Form1->suiImagePanel1->setFocus(Qt::OtherFocusReason);
+  // The controls that Tab visits, and Shift+Tab in reverse, all the way round.
+  const QStringList order{"suiImagePanel1", "Edit1", "Open", "Convert", "Memo1", "suiImagePanel1"};
+  for (const Qt::KeyboardModifier direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    QStringList expected = order;
+    if (direction == Qt::ShiftModifier) std::reverse(expected.begin(), expected.end());
+    QCOMPARE(visited, expected);
   }
-  QCOMPARE(chain, (QStringList{"Edit1", "Open", "Convert", "Memo1"}));
+}
+
+void MainWindowTest::keysPressFocusedButtons_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("box");
+  for (const auto& [key, keyName] :
+       {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
+        std::pair{Qt::Key_Space, "Space"}}) {
+    // While a conversion runs, a press shows the command's busy box and does nothing else.
+    QTest::addRow("Open, %s", keyName) << "Open" << int(key) << "W[1] : Application Busy.";
+    QTest::addRow("Convert, %s", keyName) << "Convert" << int(key) << "W[2] : Application Busy.";
+  }
+}
+
+void MainWindowTest::keysPressFocusedButtons() {
+  QFETCH(QString, control);
+  QFETCH(int, key);
+  QFETCH(QString, box);
+  Form1->Convert->SetEnabled(true);
+  Busy = 1;
+  QVERIFY(ActivateMainWindow());
+  Control(qPrintable(control))->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), Control(qPrintable(control)));
+
+  // Space presses a button when it is let go, the others as they go down.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+  const std::vector<ScriptedSeam::Box> boxes = seam_.Boxes();
+  QCOMPARE(boxes.size(), size_t{1});
+  QCOMPARE(Q(boxes[0].text), box);
+}
+
+void MainWindowTest::focusIsShown_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* control : {"suiImagePanel1", "Edit1", "Open", "Convert", "Memo1"}) {
+    QTest::newRow(control) << control;
+  }
+}
+
+void MainWindowTest::focusIsShown() {
+  QFETCH(QString, control);
+  Form1->Convert->SetEnabled(true);
+  QVERIFY(ActivateMainWindow());
+  QWidget* widget = Control(qPrintable(control));
+  Form1->suiURLLabel1->setFocus();  // nothing of the control's has the focus
+  Form1->setFocus();
+  const QImage without = widget->grab().toImage();
+  widget->setFocus(Qt::TabFocusReason);
+  QVERIFY(widget->hasFocus());
+  QVERIFY(widget->grab().toImage() != without);
+}
+
+void MainWindowTest::accessibleDescriptions_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("role");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+  const QString caption = "ZARVO A1.xx to A2.xx DataBase Converter v1.0";
+  const QString panel = "Open an A1.xx channel file";
+  const QString website = "Go To : www.zarvo.example";
+  const auto row = [](const char* tag, const char* control, QAccessible::Role role,
+                      const QString& name, const QString& description) {
+    QTest::newRow(tag) << control << int(role) << name << description;
+  };
+  row("main window", "Form1", QAccessible::Window, caption, "");
+  row("skinned frame", "suiForm1", QAccessible::Client, caption, caption);
+  row("banner", "suiImagePanel1", QAccessible::Link, "ZARVO website", website);
+  row("source panel", "Panel1", QAccessible::Grouping, "Panel1", panel);
+  row("field", "Edit1", QAccessible::EditableText, "Channel file", panel);
+  row("Open", "Open", QAccessible::Button, "Open", panel);
+  row("Convert", "Convert", QAccessible::Button, "Convert", "Begin Conversion");
+  row("status frame", "GroupBox1", QAccessible::Grouping, "Status Window", "Status");
+  row("log", "Memo1", QAccessible::EditableText, "Status log", "Status");
+  row("credit link", "suiURLLabel1", QAccessible::Link, "by ZARVO", website);
+  row("control box", "controlboxButton", QAccessible::Button, "Window menu",
+      "Open the window menu");
+  row("minimise", "minimizeButton", QAccessible::Button, "Minimise", "Minimise the window");
+  row("maximise", "maximizeButton", QAccessible::Button, "Maximise", "The window has a fixed size");
+  row("close", "closeButton", QAccessible::Button, "Close", "Close the window");
+  row("fold button", "FoldButton", QAccessible::Button, "Fold",
+      "Fold the panel to its caption bar");
+}
+
+void MainWindowTest::accessibleDescriptions() {
+  QFETCH(QString, control);
+  QFETCH(int, role);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  QWidget* widget = Control(qPrintable(control));
+  QVERIFY(widget != nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(accessible != nullptr);
+  QCOMPARE(accessible->role(), QAccessible::Role(role));
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+  QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void MainWindowTest::geometry_data() {
@@ -191,6 +309,8 @@ void MainWindowTest::panelFolds() {
 
   QTest::mouseClick(fold, Qt::LeftButton);
   QCOMPARE(Form1->Panel1->height(), platform::TsuiPanel::kCaptionHeight);
+  QCOMPARE(QAccessible::queryAccessibleInterface(fold)->text(QAccessible::Name),
+           QStringLiteral("Unfold"));
   QVERIFY(!Form1->Edit1->isVisible());
   QVERIFY(!Form1->Open->isVisible());
   QVERIFY(fold->isVisible());
@@ -219,14 +339,40 @@ void MainWindowTest::titleBarButtons() {
 
 void MainWindowTest::websiteLinks_data() {
   QTest::addColumn<QString>("control");
-  QTest::newRow("banner") << "suiImagePanel1";
-  QTest::newRow("credit link") << "suiURLLabel1";
+  QTest::addColumn<QString>("how");
+  QTest::newRow("banner, clicked") << "suiImagePanel1"
+                                   << "click";
+  QTest::newRow("banner, Enter") << "suiImagePanel1"
+                                 << "Return";
+  QTest::newRow("banner, Space") << "suiImagePanel1"
+                                 << "Space";
+  QTest::newRow("banner, pressed by a screen reader") << "suiImagePanel1"
+                                                      << "press";
+  QTest::newRow("credit link, clicked") << "suiURLLabel1"
+                                        << "click";
+  QTest::newRow("credit link, pressed by a screen reader") << "suiURLLabel1"
+                                                           << "press";
 }
 
 void MainWindowTest::websiteLinks() {
   QFETCH(QString, control);
+  QFETCH(QString, how);
+  QWidget* widget = Control(qPrintable(control));
   const size_t before = seam_.ShellOpens().size();
-  QTest::mouseClick(Control(qPrintable(control)), Qt::LeftButton);
+  if (how == "click") {
+    QTest::mouseClick(widget, Qt::LeftButton);
+  } else if (how == "press") {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(widget)->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+  } else {
+    QVERIFY(ActivateMainWindow());
+    widget->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QTest::keyClick(widget, how == "Space" ? Qt::Key_Space : Qt::Key_Return);
+  }
   const std::vector<std::string> opens = seam_.ShellOpens();
   QCOMPARE(opens.size(), before + 1);
   QCOMPARE(Q(opens.back()), QStringLiteral("https://www.zarvo.example/"));
