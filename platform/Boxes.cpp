@@ -50,9 +50,9 @@ QRect FreeAreaOfMainScreen() {
 }
 
 // Places its box and gives it the focus when it appears, and back to the box beneath
-// when it goes. The box is placed by its frame:
-// the window system adds the frame only once the box is shown, so the box is placed again
-// whenever its frame's size changes, and a user's move of it is left alone.
+// when it goes. The box is placed by its frame, which the window system adds only once
+// the box is shown: it is placed again when the frame appears or changes, while a
+// user's move or resize of it is left alone.
 class BoxPresenter : public QObject {
  public:
   BoxPresenter(QWidget* box, bool focusDefaultButton)
@@ -63,8 +63,8 @@ class BoxPresenter : public QObject {
   void Place() {
     const QRect area = FreeAreaOfMainScreen();
     if (area.isEmpty()) return;
-    placedFrame_ = box_->frameGeometry().size();
-    box_->move(PlaceInside(area, placedFrame_, QPoint(offset_, offset_)));
+    placedMargins_ = FrameMargins();
+    box_->move(PlaceInside(area, box_->frameGeometry().size(), QPoint(offset_, offset_)));
   }
 
  protected:
@@ -82,7 +82,7 @@ class BoxPresenter : public QObject {
         break;
       case QEvent::Move:
       case QEvent::Resize:
-        if (box_->isVisible() && box_->frameGeometry().size() != placedFrame_) Place();
+        if (box_->isVisible() && FrameMargins() != placedMargins_) Place();
         break;
       default:
         break;
@@ -91,6 +91,9 @@ class BoxPresenter : public QObject {
   }
 
  private:
+  // What the window system's frame adds to the box's size.
+  QSize FrameMargins() const { return box_->frameGeometry().size() - box_->size(); }
+
   void TakeFocus() {
     box_->activateWindow();
     if (!focusDefaultButton_) return;
@@ -105,7 +108,7 @@ class BoxPresenter : public QObject {
   QWidget* box_;
   bool focusDefaultButton_;
   int offset_ = 0;
-  QSize placedFrame_;
+  QSize placedMargins_;
 };
 
 }  // namespace
