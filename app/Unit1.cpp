@@ -21,15 +21,11 @@ using namespace platform;
 TForm1* Form1 = nullptr;
 int32_t Busy = 0;
 
-// The module's texts, built in this order when the program starts: OpenDir first, then
-// the conversion's source path, source extension and target path.
+// The directory the Open dialog starts in.
 std::string OpenDir;
-ConversionState Conversion;
 
 const char* const kWebsiteAddress = "https://www.zarvo.example/";
 const char* const kWebsiteHost = "www.zarvo.example";
-
-int32_t GetBusy() { return Busy; }
 
 namespace {
 
@@ -199,7 +195,24 @@ bool TakeAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1() { BuildWindow(*this); }
+TForm1::TForm1() {
+  BuildWindow(*this);
+  SetConversionHost(this);
+}
+
+TForm1::~TForm1() { SetConversionHost(nullptr); }
+
+void TForm1::AddStatusLine(const std::string& line) { Memo1->Lines->Add(line); }
+
+void TForm1::SetConvertEnabled(bool enabled) { Convert->SetEnabled(enabled); }
+
+void TForm1::ShowErrorDialog(const std::string& caption, const std::string& text) {
+  suiMessageDialog1->SetCaption(caption);
+  suiMessageDialog1->SetText(text);
+  suiMessageDialog1->ShowModal();
+}
+
+int32_t TForm1::GetBusy() const { return Busy; }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   TakeAsCopy(event);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "channel/ConversionHost.h"
 #include "platform/TForm.h"
 #include "platform/TOpenDialog.h"
 #include "platform/TsuiBuiltInFileTheme.h"
@@ -19,10 +20,11 @@
 
 // The window holds its controls only: every other value lives in the process-wide
 // variables below, shared by the handlers and the worker.
-class TForm1 : public platform::TForm {
+class TForm1 : public platform::TForm, public ConversionHost {
   Q_OBJECT
  public:
   TForm1();
+  ~TForm1() override;
 
   platform::TsuiForm* suiForm1;
   platform::TsuiBuiltInFileTheme* suiBuiltInFileTheme1;
@@ -48,6 +50,12 @@ class TForm1 : public platform::TForm {
   // The Open command's check of a chosen file, from the dialog or a drop.
   void OpenChosenFile(const std::string& path);
 
+  // What the check and the conversion show on this window.
+  void AddStatusLine(const std::string& line) override;
+  void SetConvertEnabled(bool enabled) override;
+  void ShowErrorDialog(const std::string& caption, const std::string& text) override;
+  int32_t GetBusy() const override;
+
  protected:
   // One local file dropped anywhere on the window is opened as if it had been chosen
   // in the Open dialog; any other drag is refused.
@@ -59,7 +67,6 @@ extern TForm1* Form1;
 
 // 1 while a conversion runs, 0 otherwise. Written only on the UI thread.
 extern int32_t Busy;
-int32_t GetBusy();
 
 // The directory the Open dialog starts in.
 extern std::string OpenDir;

@@ -1,5 +1,8 @@
 #include "channel/ConversionState.h"
 
+// The one set of values of the process, built empty when the program starts.
+ConversionState Conversion;
+
 void ConversionState::CloseSource() {
   if (SourceHandle >= 0) platform::FileClose(SourceHandle);
   SourceHandle = -1;

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Unit1.h"
 #include "channel/ChannelFormat.h"
+#include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "channel/TargetAssembly.h"
 #include "channel/TargetVerification.h"
@@ -60,7 +60,7 @@ void Abandon() {
 void ReportCreationFailure(const char* text) {
   Abandon();
   Application->MessageBox(text, "Error", MB_OK);
-  Form1->Convert->SetEnabled(false);
+  Host().SetConvertEnabled(false);
 }
 
 // The template with the type filled in: the start of both headers of the target.
@@ -191,7 +191,7 @@ void AssembleTargetFile() {
     throw;
   }
 
-  Form1->Memo1->Lines->Add("The New ZARVO Channel File Successfully Created.");
+  Host().AddStatusLine("The New ZARVO Channel File Successfully Created.");
   Application->MessageBox(ExtractFileName(targetPath) + " Created", "Success", MB_OK);
   Conversion.CloseSource();
   Conversion.CloseTarget();

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Unit1.h"
 #include "channel/ChannelFormat.h"
+#include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
@@ -109,9 +109,7 @@ bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
 }
 
 bool ReportFailure() {
-  Form1->suiMessageDialog1->SetCaption("Compression Error");
-  Form1->suiMessageDialog1->SetText("Error[8] : Couldn't Compress the dat file!");
-  Form1->suiMessageDialog1->ShowModal();
+  Host().ShowErrorDialog("Compression Error", "Error[8] : Couldn't Compress the dat file!");
   Conversion.CloseSource();
   return false;
 }

@@ -1,11 +1,11 @@
-#include "app/Unit1.h"
+#include "channel/ConversionHost.h"
 #include "channel/TargetAssembly.h"
 #include "convert/Unit2.h"
 
 void RunConversion() {
-  Form1->Memo1->Lines->Add("Compressing the service file");
+  Host().AddStatusLine("Compressing the service file");
   if (!CompressServiceData()) return;
-  Form1->Memo1->Lines->Add("Compression of the Service DataBase Finished");
-  Form1->Memo1->Lines->Add("Creating the New A2.xx ZARVO Channel File");
+  Host().AddStatusLine("Compression of the Service DataBase Finished");
+  Host().AddStatusLine("Creating the New A2.xx ZARVO Channel File");
   AssembleTargetFile();
 }

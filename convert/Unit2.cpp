@@ -1,6 +1,6 @@
 #include "convert/Unit2.h"
 
-#include "app/Unit1.h"
+#include "channel/ConversionHost.h"
 #include "platform/ThreadName.h"
 
 ConvertThread* MYThread = nullptr;
@@ -9,5 +9,5 @@ void ConvertThread::NameThread() { platform::NameCurrentThread("ExtractThread");
 
 void ConvertThread::Execute() {
   NameThread();
-  if (GetBusy() == 1) RunConversion();
+  if (Host().GetBusy() == 1) RunConversion();
 }

@@ -1,0 +1,28 @@
+#pragma once
+// What the source check and the steps of a conversion need of the window that runs them:
+// a status line, the skinned error dialog, the Convert button, and the busy flag. The
+// main window implements it; the steps know nothing else of the window. Message boxes
+// they show through the application object, as every part of the program does.
+//
+// Each call acts on the window on the UI thread and returns when it is done, also when
+// the worker makes it.
+
+#include <cstdint>
+#include <string>
+
+class ConversionHost {
+ public:
+  virtual ~ConversionHost() = default;
+
+  // Appends a line to the status log.
+  virtual void AddStatusLine(const std::string& line) = 0;
+  virtual void SetConvertEnabled(bool enabled) = 0;
+  // Shows the skinned error dialog (one OK button) and waits until it is closed.
+  virtual void ShowErrorDialog(const std::string& caption, const std::string& text) = 0;
+  // 1 while a conversion runs, 0 otherwise.
+  virtual int32_t GetBusy() const = 0;
+};
+
+// The window the steps report to. Set by the main window for its lifetime.
+void SetConversionHost(ConversionHost* host);
+ConversionHost& Host();

@@ -1,0 +1,172 @@
+#include "channel/SourceCheck.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "channel/ChannelFormat.h"
+#include "channel/ConversionHost.h"
+#include "channel/ConversionState.h"
+#include "compress/PayloadCheck.h"
+#include "platform/Boxes.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+#include "platform/TApplication.h"
+
+using namespace platform;
+using namespace channel;
+
+namespace {
+
+constexpr const char* kTargetPrefix = "A2_xx_";
+
+// The body of the source, from offset 64 to its end, with the CRC its header states.
+struct SourceBody {
+  int64_t size = 0;  // of the whole file
+  int32_t length = 0;
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t storedCrc = 0;
+};
+
+// Ends a failed check: the file it opened is closed again.
+void FailCheck(const char* text, const char* caption) {
+  Application->MessageBox(text, caption, MB_OK);
+  Conversion.CloseSource();
+}
+
+// The source's names, before any test: its path and extension, the folder the dialog
+// starts in next, and the target beside it.
+void NoteNames(const std::string& path, std::string& openDir) {
+  Conversion.SourcePath = path;
+  Conversion.SourceExtension = ExtractFileExt(Conversion.SourcePath);
+  openDir = ExtractFilePath(Conversion.SourcePath);
+  Conversion.TargetPath = openDir + kTargetPrefix + ExtractFileName(Conversion.SourcePath);
+}
+
+bool HasChannelExtension() {
+  if (AnsiCompareStr(AnsiUpperCase(Conversion.SourceExtension), ".ZCN") == 0) return true;
+  Application->MessageBox("Level[1] : Wrong File Format.", "Error", MB_OK);
+  return false;
+}
+
+bool OpenSource(const std::string& path) {
+  Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
+  if (Conversion.SourceHandle >= 0) return true;
+  Conversion.SourceHandle = -1;
+  Application->MessageBox("Error[1] : Couldn't open ZARVO channel file.\n", "File Error", MB_OK);
+  return false;
+}
+
+// The magic's first four letters, and the type "SER" with its zero byte.
+bool HeaderIsChannelFile() {
+  // Cleared first, so that a file shorter than a header meets the tests with zeros
+  // where it has no bytes.
+  uint8_t header[kHeaderSize] = {};
+  FileRead(Conversion.SourceHandle, header, kHeaderSize);
+  if (std::memcmp(header, kMagic.data(), kFileMagicTestSize) != 0) {
+    FailCheck("Error[2] : Wrong file format, Not a ZARVO File!", "File Error");
+    return false;
+  }
+  const uint8_t type[kTypeFieldSize] = {kType[0], kType[1], kType[2], 0};
+  if (std::memcmp(header + kTypeOffset, type, kTypeFieldSize) != 0) {
+    FailCheck("Error[3] : Wrong file format, Not a channel File!", "File Error");
+    return false;
+  }
+  return true;
+}
+
+// Reads the whole body in one piece; raises when it cannot be had.
+SourceBody ReadBody() {
+  const THandle source = Conversion.SourceHandle;
+  SourceBody body;
+  // Sizes are signed 32-bit throughout: a file of 2 GiB or more cannot be taken.
+  body.size = FileSeek(source, 0, soFromEnd);
+  if (body.size < 0) throw EReadError("The size of the source could not be read");
+  if (body.size > INT32_MAX) throw EReadError("The source is too large");
+  body.length = static_cast<int32_t>(body.size) - kHeaderSize;
+  if (body.length < 0) throw EReadError("The source ends inside its header");
+  // Not cleared: the read below fills it whole, or the check ends.
+  body.bytes.reset(new uint8_t[static_cast<size_t>(body.length)]);
+
+  uint8_t storedCrcBytes[kWordSize] = {};
+  FileSeek(source, kCrcOffset, soFromBeginning);
+  if (FileRead(source, storedCrcBytes, kWordSize) != kWordSize ||
+      FileRead(source, body.bytes.get(), body.length) != body.length) {
+    throw EReadError("The source could not be read");
+  }
+  body.storedCrc = ReadBigEndian32(storedCrcBytes);
+  return body;
+}
+
+// Where the second magic of the body starts; for fewer than two, where the search ended.
+int32_t FindServiceRecord(const uint8_t* body, int32_t n) {
+  int32_t count = 0;
+  int32_t pos = 0;
+  while (pos < n - 5) {
+    if (std::memcmp(body + pos, kMagic.data(), kMagic.size()) == 0) {
+      ++count;
+      if (count == 2) break;
+    }
+    ++pos;
+  }
+  return pos;
+}
+
+// The version word 00 02 at R + 72. A file without a second record ends before it: the
+// short read leaves the cleared word, which fails the test.
+bool ServiceRecordIsA1() {
+  uint8_t version[kVersionSize] = {};
+  FileSeek(Conversion.SourceHandle, static_cast<int64_t>(Conversion.RecordOffset) + kA1VersionOffset,
+           soFromBeginning);
+  FileRead(Conversion.SourceHandle, version, kVersionSize);
+  if (std::memcmp(version, kVersionA1.data(), kVersionSize) == 0) return true;
+  Host().AddStatusLine("Wrong Service DataBase Version");
+  FailCheck("Error[5] : Wrong File Format.", "Error");
+  return false;
+}
+
+// Keeps what the conversion needs, and what it proves against that the source is still
+// the file checked here, then reports success.
+void AcceptSource(const SourceBody& body, uint32_t bodyCrc) {
+  Host().AddStatusLine("Service DataBase : OK");
+  uint8_t carried[kCarriedSize] = {};
+  FileRead(Conversion.SourceHandle, carried, kCarriedSize);
+  std::memcpy(Conversion.CarriedWord, carried, kCarriedSize);
+  Conversion.SourceSize = body.size;
+  Conversion.SourceBodyCrc = bodyCrc;
+  Conversion.PrefixCrc = payload_check::Crc32(
+      0, body.bytes.get(), static_cast<size_t>(Conversion.RecordOffset - kHeaderSize));
+  Host().SetConvertEnabled(true);
+  Host().AddStatusLine("Source File successfully Opened.");
+  Host().AddStatusLine("You can proceed.");
+}
+
+}  // namespace
+
+void CheckSourceFile(const std::string& path, std::string& openDir) {
+  try {
+    NoteNames(path, openDir);
+    // A source held from an earlier check is let go before anything else is opened, so
+    // no file stays locked and a conversion can only use the file checked last.
+    Conversion.CloseSource();
+    Host().SetConvertEnabled(false);
+
+    if (!HasChannelExtension() || !OpenSource(path) || !HeaderIsChannelFile()) return;
+
+    const SourceBody body = ReadBody();
+    const uint32_t bodyCrc = Crc32(0, body.bytes.get(), static_cast<uint32_t>(body.length));
+    if (bodyCrc != body.storedCrc) {
+      FailCheck("Error[4] : Wrong CRC, The file is corrupted!", "CRC Error");
+      return;
+    }
+    Conversion.RecordOffset = FindServiceRecord(body.bytes.get(), body.length) + kHeaderSize;
+    if (!ServiceRecordIsA1()) return;
+    AcceptSource(body, bodyCrc);
+  } catch (...) {
+    Host().AddStatusLine("An error occured.");
+    Application->MessageBox("Problem writing to file.", "File Error", MB_OKCANCEL);
+    Conversion.CloseSource();
+    Host().SetConvertEnabled(false);
+  }
+}
