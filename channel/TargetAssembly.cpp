@@ -34,6 +34,9 @@ constexpr int32_t kCopyBlockSize = 2048;
 
 // Raised inside the assembly when the target could not be written or read back whole.
 struct CreationFailed {};
+// Raised when what stands at the target's name became something that may not be replaced
+// while the target was written.
+struct TargetBlocked {};
 
 void Write(THandle handle, const void* bytes, int32_t count) {
   if (FileWrite(handle, bytes, count) != count) throw CreationFailed{};
@@ -50,9 +53,9 @@ void SeekTo(THandle handle, int64_t offset) {
 // Lets go of everything a failed assembly holds: the hidden file goes, the source is
 // closed (unchanged) and the payload released, so the next Open of the file works.
 void Abandon() {
-  Conversion.CloseTarget();
-  FileDiscard(Conversion.HiddenTargetPath);
+  FileDiscard(Conversion.TargetHandle, Conversion.HiddenTargetPath);
   Conversion.HiddenTargetPath.clear();
+  Conversion.CloseTarget();
   Conversion.CloseSource();
   Conversion.ReleasePayload();
 }
@@ -147,8 +150,13 @@ void WriteTarget() {
 // flush does not undo the rename: the file at the name is then whole and verified, and
 // reporting a failure would hide it.
 void PutInPlace(int32_t compressedSize) {
-  if (!TargetIsVerified(Conversion.TargetHandle, Conversion.SourceHandle, compressedSize) ||
-      !FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath)) {
+  if (!TargetIsVerified(Conversion.TargetHandle, Conversion.SourceHandle, compressedSize)) {
+    throw CreationFailed{};
+  }
+  if (FileExists(Conversion.TargetPath) && !MayReplace(Conversion.TargetPath)) {
+    throw TargetBlocked{};
+  }
+  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath)) {
     throw CreationFailed{};
   }
   Conversion.HiddenTargetPath.clear();
@@ -185,6 +193,9 @@ void AssembleTargetFile() {
     PutInPlace(compressedSize);
   } catch (const CreationFailed&) {
     ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
+    return;
+  } catch (const TargetBlocked&) {
+    ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
     return;
   } catch (...) {
     Abandon();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -45,13 +46,23 @@ bool IsReadOnly(const struct stat& st) {
 bool LockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // True when another open file description holds the file's lock. The probe opens the name
-// itself, so it never follows a link and never blocks on a pipe.
+// itself, so it never follows a link and never blocks on a pipe. Only a lock that is
+// taken counts: where locks cannot be had at all (some network file systems refuse them
+// on a file open for reading), the file is not held by anyone.
 bool IsHeld(const std::string& name) {
   const int probe = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (probe < 0) return false;
-  const bool held = !LockExclusive(probe);
+  const bool held = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(probe);
   return held;
+}
+
+// True when name is the file open as fd (same device and inode), not followed if a link.
+bool IsFileAt(const std::string& name, int fd) {
+  struct stat atName {};
+  struct stat open {};
+  return ::lstat(name.c_str(), &atName) == 0 && ::fstat(fd, &open) == 0 &&
+         atName.st_dev == open.st_dev && atName.st_ino == open.st_ino;
 }
 
 // Makes room for an exclusive create at name: a link goes, and so does a regular file of
@@ -119,9 +130,46 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// The longest part of a target's name that a hidden name keeps: with the leading dot, the
+// dot before the suffix and the suffix, it stays within 255 bytes.
+constexpr std::string::size_type kHiddenBaseMax = 200;
+
 std::string FolderOf(const std::string& name) {
   const std::string::size_type slash = name.rfind('/');
   return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+}
+
+// Moves the file open as handle from hiddenName to name in one step. A rename moves
+// whatever has the hidden name, and in a folder where others may rename files that may no
+// longer be our file; so what stood at name is exchanged with it, not removed, until the
+// file at name is known to be ours, and is put back otherwise. Where the file system
+// cannot exchange, a plain rename is checked the same way, and a wrong file is at least
+// taken off the name again.
+bool PutInPlace(int fd, const std::string& hiddenName, const std::string& name) {
+  const char* hidden = hiddenName.c_str();
+  const char* target = name.c_str();
+  struct stat standing {};
+  const bool occupied = ::lstat(target, &standing) == 0;
+  if (occupied && S_ISDIR(standing.st_mode)) return false;
+
+  if (occupied && ::renameat2(AT_FDCWD, hidden, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+    if (!IsFileAt(target, fd)) {
+      ::renameat2(AT_FDCWD, hidden, AT_FDCWD, target, RENAME_EXCHANGE);
+      return false;
+    }
+    // The hidden name now holds what stood at the name before, a link never followed.
+    ForgetOnTermination(hiddenName);
+    ::unlink(hidden);
+    return true;
+  }
+  const bool exchangeUnsupported = occupied && (errno == EINVAL || errno == ENOSYS);
+  if (occupied && !exchangeUnsupported) return false;
+
+  if (::rename(hidden, target) != 0) return false;
+  ForgetOnTermination(hiddenName);
+  if (IsFileAt(target, fd)) return true;
+  if (!occupied) ::renameat2(AT_FDCWD, target, AT_FDCWD, hidden, RENAME_NOREPLACE);
+  return false;
 }
 
 }  // namespace
@@ -224,9 +272,27 @@ THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
   struct stat st {};
   if (base.empty() || (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return -1;
   const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  // Another name is tried only when one is taken; every other failure is final.
+  // The hidden name is the target's, cut short enough that the dot and the suffix still
+  // fit the file system's limit of 255 bytes for a name.
+  const std::string hiddenBase = "." + base.substr(0, kHiddenBaseMax) + ".";
+
+  // First choice: a file without any name, which nothing else can reach and which a kill
+  // cannot leave behind. It gets the hidden name only when it is put in place.
+  const int unnamed = ::open(folder.empty() ? "." : folder.c_str(),
+                             O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (unnamed >= 0) {
+    if (::fchmod(unnamed, S_IRUSR | S_IWUSR) != 0 || !LockExclusive(unnamed)) {
+      ::close(unnamed);
+      return -1;
+    }
+    hiddenName = folder + hiddenBase + RandomSuffix();
+    return unnamed;
+  }
+
+  // Where the file system has no unnamed files, a new name nobody can guess. Another
+  // name is tried only when one is taken; every other failure is final.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string candidate = folder + "." + base + "." + RandomSuffix();
+    const std::string candidate = folder + hiddenBase + RandomSuffix();
     const int fd = CreateNew(candidate);
     if (fd >= 0) {
       hiddenName = candidate;
@@ -238,11 +304,19 @@ THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
 }
 
 bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name) {
-  if (AskSeam(IoCall::FileRename, 0).kind == IoVerdict::Fail || handle < 0) return false;
+  struct stat own {};
+  if (handle < 0 || ::fstat(handle, &own) != 0) return false;
   if (::fchmod(handle, ModeUnderUmask() | S_IRUSR | S_IWUSR) != 0) return false;
-  if (::rename(hiddenName.c_str(), name.c_str()) != 0) return false;
-  ForgetOnTermination(hiddenName);
-  return true;
+  // An unnamed file is given its hidden name now, right before the rename.
+  if (own.st_nlink == 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hiddenName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return false;
+    }
+    RemoveOnTermination(handle, hiddenName);
+  }
+  if (AskSeam(IoCall::FileRename, 0).kind == IoVerdict::Fail) return false;
+  return PutInPlace(handle, hiddenName, name);
 }
 
 bool DirectoryFlush(const std::string& name) {
@@ -254,9 +328,9 @@ bool DirectoryFlush(const std::string& name) {
   return flushed;
 }
 
-void FileDiscard(const std::string& hiddenName) {
+void FileDiscard(THandle handle, const std::string& hiddenName) {
   if (hiddenName.empty()) return;
-  ::unlink(hiddenName.c_str());
+  if (IsFileAt(hiddenName, handle)) ::unlink(hiddenName.c_str());
   ForgetOnTermination(hiddenName);
 }
 
@@ -300,14 +374,15 @@ bool MayReplace(const std::string& name) {
 
 bool DeleteFile(const std::string& name) {
   if (AskSeam(IoCall::DeleteFile, 0).kind == IoVerdict::Fail) return false;
+  // Deleted or not, a file the program created is no longer its to remove on a signal:
+  // after a failed delete it may be anyone's, and its name may be taken again.
+  ForgetOnTermination(name);
   struct stat st {};
   if (name.empty() || ::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   // A read-only file, or one that someone holds open unshared, cannot be deleted, as on
   // the platform whose rules the program follows.
   if (S_ISREG(st.st_mode) && (IsReadOnly(st) || IsHeld(name))) return false;
-  if (::unlink(name.c_str()) != 0) return false;
-  ForgetOnTermination(name);
-  return true;
+  return ::unlink(name.c_str()) == 0;
 }
 
 bool DeleteFileA(const std::string& name) { return DeleteFile(name); }

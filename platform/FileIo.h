@@ -30,21 +30,24 @@ THandle FileOpen(const std::string& name, int mode);
 // the user's own with a single link that nobody holds; anything else fails the create.
 // The new file is created exclusively and never through a link.
 THandle FileCreate(const std::string& name);
-// Creates, the same way, a new hidden file beside name (in its folder, under a name of its
-// own) for a file that is to be put in place at name once it is whole. hiddenName receives
-// its path. Fails when a directory stands at name, where no file could ever be put.
+// Creates, owner-only and locked, a new file in name's folder for a file that is to be put
+// in place at name once it is whole: a file without a name where the file system allows
+// it, else one under a hidden name nobody can guess. hiddenName receives the hidden name
+// the file has or will have. Fails when a directory stands at name, where no file could
+// ever be put.
 THandle FileCreateHidden(const std::string& name, std::string& hiddenName);
-// Puts the file written as hiddenName (open as handle) in place at name in one step: it
-// gets the mode a new file would get under the umask, always readable and writable by its
-// owner, and replaces whatever stands at name (a link is replaced, never followed). False
-// when it could not; nothing at name has changed then.
+// Puts the file open as handle, created by FileCreateHidden, in place at name in one
+// step: it gets the mode a new file would get under the umask, always readable and
+// writable by its owner, and replaces whatever stands at name (a link is replaced, never
+// followed). False when it could not, and also when the file then at name is not this one
+// (another user renamed a file of theirs to the hidden name meanwhile).
 bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name);
 // Flushes the folder that holds name, so that a rename in it is on the disk; false on
 // failure.
 bool DirectoryFlush(const std::string& name);
-// Removes a file this program created and has not put in place; never fails in a way a
-// caller could act on.
-void FileDiscard(const std::string& hiddenName);
+// Removes the file open as handle from hiddenName if it stands there, a file this program
+// created and has not put in place; never fails in a way a caller could act on.
+void FileDiscard(THandle handle, const std::string& hiddenName);
 // Returns the number of bytes moved, or -1 on failure.
 int32_t FileRead(THandle handle, void* buffer, int32_t count);
 int32_t FileWrite(THandle handle, const void* buffer, int32_t count);

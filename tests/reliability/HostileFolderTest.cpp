@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "channel/ConversionState.h"
 #include "support/ChannelFixture.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
@@ -229,38 +230,52 @@ class HostileFolderTest : public QObject {
     QVERIFY(ws.LeftNothingBehind());
   }
 
-  // The check of the written file reads it back from the disk: a file changed there after
-  // it was written (another program, a failing disk) is a failed creation.
-  void writtenFileIsVerifiedFromTheDisk_data() {
-    QTest::addColumn<int>("fromEnd");  // which byte of the hidden file is changed
-    QTest::newRow("a byte of the compressed payload") << 20;
-    QTest::newRow("the payload's last byte") << 1;
+  // Between its last write and its rename the written file is still at risk: it may be
+  // changed on the disk, another user may give the hidden name to a file of theirs, or the
+  // older target may become one that may not be replaced. None of it ends in "Success",
+  // and the older target stays as it was.
+  void meddledWithBeforeItTakesTheName_data() {
+    QTest::addColumn<QString>("meddling");
+    QTest::addColumn<QString>("box");
+    const QString level10 = "Level[10] : Couldn't create New ZCN File.";
+    QTest::newRow("a byte of the compressed payload changed") << "payload byte" << level10;
+    QTest::newRow("the file's last byte changed") << "last byte" << level10;
+    QTest::newRow("the hidden name given to another file") << "swap" << level10;
+    QTest::newRow("the older target made read-only")
+        << "read-only" << "Level[9] : Couldn't create New ZCN File.";
   }
 
-  void writtenFileIsVerifiedFromTheDisk() {
-    QFETCH(int, fromEnd);
+  void meddledWithBeforeItTakesTheName() {
+    QFETCH(QString, meddling);
+    QFETCH(QString, box);
     Workspace ws;
     const std::vector<uint8_t> oldTarget(300, 0x5A);
     WriteFileBytes(ws.Target(), oldTarget);
-    // The target's flush comes right after its last write, before the read-back.
+    const std::string intruder = ws.Path("intruder");
     const Run run = OpenAndConvert(ws, [&](IoCall call, int64_t, int) {
-      if (call == IoCall::FileFlush) {
-        for (const auto& entry : fs::directory_iterator(ws.dir)) {
-          const std::string name = entry.path().filename().string();
-          if (name.rfind(".A2_xx_", 0) == 0) {
-            RewriteByte(entry.path().string(),
-                        static_cast<std::streamoff>(fs::file_size(entry.path())) - fromEnd);
-          }
-        }
+      // The flush follows the target's last write; the rename is asked for once the file
+      // has its hidden name.
+      if (call == IoCall::FileFlush && meddling.endsWith("byte")) {
+        const std::string written = "/proc/self/fd/" + std::to_string(Conversion.TargetHandle);
+        const auto size = static_cast<std::streamoff>(fs::file_size(written));
+        RewriteByte(written, size - (meddling == "last byte" ? 1 : 20));
+      }
+      if (call == IoCall::FileFlush && meddling == "read-only") {
+        ::chmod(ws.Target().c_str(), 0444);
+      }
+      if (call == IoCall::FileRename && meddling == "swap") {
+        std::ofstream(intruder) << "not the user's channel list";
+        fs::rename(intruder, Conversion.HiddenTargetPath);
       }
       return IoVerdict{};
     });
 
-    QCOMPARE(run.outcome(), Outcome::Level10);
-    QCOMPARE(run.boxes.back().text, std::string("Level[10] : Couldn't create New ZCN File."));
+    QCOMPARE(run.boxes.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(run.boxes.back().text), box);
     QVERIFY(!run.reportedSuccess());
     QVERIFY(ReadFileBytes(ws.Target()) == oldTarget);
-    QVERIFY(ws.LeftNothingBehind());
+    QVERIFY(fs::is_regular_file(fs::symlink_status(ws.Target())));
+    if (meddling != "swap") QVERIFY(ws.LeftNothingBehind());
   }
 
   // Under a umask that takes every write bit, the program's files stay its own to delete:

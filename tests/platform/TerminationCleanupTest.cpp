@@ -1,0 +1,88 @@
+// What the program does when told to end during a run: the files it registered and that
+// are still its own go, anything that took their names since stays, and a signal it was
+// started to ignore stays ignored. Each case runs in a child process, which the signal
+// ends.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/FileIo.h"
+#include "platform/TerminationCleanup.h"
+
+using namespace platform;
+
+namespace {
+
+// Runs body in a child process; returns its wait status.
+int InChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+class TerminationCleanupTest : public ::testing::Test {
+ protected:
+  TerminationCleanupTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zcn-signal-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+    dir_ = pattern;
+  }
+  ~TerminationCleanupTest() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+TEST_F(TerminationCleanupTest, RemovesOnlyTheFilesThatAreStillTheRegisteredOnes) {
+  const std::string ours = Path("ser.tmp");
+  const std::string renamed = Path("comp_ser.tmp");
+  const std::string deleted = Path("other.tmp");
+  const int status = InChild([&] {
+    InstallTerminationCleanup();
+    FileCreate(ours);
+    // Registered, then moved away: someone else's file now has the name.
+    FileCreate(renamed);
+    std::filesystem::rename(renamed, renamed + ".moved");
+    std::ofstream(renamed) << "someone else's";
+    // Registered, then deleted: a later file at the name is not the program's.
+    FileCreate(deleted);
+    DeleteFile(deleted);
+    std::ofstream(deleted) << "a later file";
+    ::raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(ours));
+  EXPECT_TRUE(std::filesystem::exists(renamed));
+  EXPECT_TRUE(std::filesystem::exists(deleted));
+}
+
+TEST_F(TerminationCleanupTest, ASignalThatWasIgnoredStaysIgnored) {
+  const std::string ours = Path("ser.tmp");
+  const int status = InChild([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    InstallTerminationCleanup();
+    FileCreate(ours);
+    ::raise(SIGHUP);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(ours));
+}
+
+}  // namespace
