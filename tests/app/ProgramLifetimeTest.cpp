@@ -9,9 +9,10 @@
 // whole, the source unchanged and no temporary file left.
 //
 // With --signal-during <compression|target> <TERM|INT|HUP> the test runs the program in a
-// child process and sends it the signal while the compressor works or once the hidden
-// target is written: the child must end by that signal, and leave neither temporary file
-// nor hidden target behind, the source and an older target unchanged.
+// child process and sends it the signal while the compressor works, or when the verified
+// target has its hidden name and is about to take its own: the child must end by that
+// signal and leave neither temporary file nor hidden target behind, the source and an
+// older target unchanged.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -104,7 +105,7 @@ int SignalledChild(const std::string& dir, const std::string& phase, int signal)
   ScriptedSeam seam;
   seam.QueueOpenAnswer(dir + "/SAT.ZCN");
   const platform::IoCall moment =
-      phase == "target" ? platform::IoCall::FileFlush : platform::IoCall::StreamRead;
+      phase == "target" ? platform::IoCall::FileRename : platform::IoCall::StreamRead;
   seam.SetIoRule([moment, signal](platform::IoCall call, int64_t, int) {
     if (call == moment) {
       ::kill(::getpid(), signal);
