@@ -40,6 +40,9 @@ void PlaceChild(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
 
+// The hint of the banner and the credit link.
+QString GoToHint() { return QStringLiteral("Go To : %1").arg(kWebsiteHost); }
+
 // What a screen reader announces for a control: its caption, or for a control without
 // one what it shows, and the hint that the mouse would show over it.
 void Describe(QWidget* control, const QString& name, const QString& hint) {
@@ -47,128 +50,149 @@ void Describe(QWidget* control, const QString& name, const QString& hint) {
   control->setAccessibleDescription(hint);
 }
 
-// The window design: every control with its place, texts, hints, fonts and colours.
-void BuildWindow(TForm1& form) {
-  form.setObjectName("Form1");
-  form.setFont(DialogFont());
-  form.setPalette(QPalette(TColorToQColor(clBtnFace)));
-  form.setWindowIcon(version_info::MainIcon());
+}  // namespace
 
-  form.suiBuiltInFileTheme1 = new TsuiBuiltInFileTheme(&form);
+// The window design, one part after the other: every control with its place, texts,
+// hints, fonts and colours.
+void TForm1::createWindow() {
+  setObjectName("Form1");
+  setFont(DialogFont());
+  setPalette(QPalette(TColorToQColor(clBtnFace)));
+  setWindowIcon(version_info::MainIcon());
+  suiBuiltInFileTheme1 = new TsuiBuiltInFileTheme(this);
+}
 
-  form.suiForm1 = new TsuiForm(&form, form.suiBuiltInFileTheme1);
-  form.suiForm1->setObjectName("suiForm1");
-  PlaceChild(form.suiForm1, 0, 0, 474, 512);
-  form.suiForm1->SetCaption(kCaption);
-  form.suiForm1->setToolTip(kCaption);
-  form.suiForm1->SetColor(kFormColor);
-  form.suiForm1->SetCaptionFont(SkinFont("Tahoma", 11, true), kCaptionColor);
-  form.suiForm1->SetIcon(version_info::MainIcon());
+void TForm1::createFrame() {
+  suiForm1 = new TsuiForm(this, suiBuiltInFileTheme1);
+  suiForm1->setObjectName("suiForm1");
+  PlaceChild(suiForm1, 0, 0, 474, 512);
+  suiForm1->SetCaption(kCaption);
+  suiForm1->setToolTip(kCaption);
+  suiForm1->SetColor(kFormColor);
+  suiForm1->SetCaptionFont(SkinFont("Tahoma", 11, true), kCaptionColor);
+  suiForm1->SetIcon(version_info::MainIcon());
+}
 
-  form.OpenDialog1 = new TOpenDialog(&form);
+void TForm1::createBanner() {
+  suiImagePanel1 = new TsuiImagePanel(suiForm1);
+  suiImagePanel1->setObjectName("suiImagePanel1");
+  PlaceChild(suiImagePanel1, 0, 48, 473, 57);
+  suiImagePanel1->SetPicture(suiBuiltInFileTheme1, "banner");
+  suiImagePanel1->setToolTip(GoToHint());
+  suiImagePanel1->OnClick = [this](QObject* sender) { suiImagePanel1Click(sender); };
+}
 
-  const QString goTo = QStringLiteral("Go To : %1").arg(kWebsiteHost);
-  form.suiImagePanel1 = new TsuiImagePanel(form.suiForm1);
-  form.suiImagePanel1->setObjectName("suiImagePanel1");
-  PlaceChild(form.suiImagePanel1, 0, 48, 473, 57);
-  form.suiImagePanel1->SetPicture(form.suiBuiltInFileTheme1, "banner");
-  form.suiImagePanel1->setToolTip(goTo);
-  form.suiImagePanel1->OnClick = [&form](QObject* sender) { form.suiImagePanel1Click(sender); };
+void TForm1::createSourcePanel() {
+  Panel1 = new TsuiPanel(suiForm1);
+  Panel1->setObjectName("Panel1");
+  PlaceChild(Panel1, 0, 112, 473, 81);
+  Panel1->SetCaption("Panel1");
+  Panel1->setToolTip("Open an A1.xx channel file");
+  Panel1->SetColor(clWhite);
+  Panel1->SetBorderColor(kBorderColor);
+  Panel1->SetCaptionColor(kCaptionColor);
 
-  form.Panel1 = new TsuiPanel(form.suiForm1);
-  form.Panel1->setObjectName("Panel1");
-  PlaceChild(form.Panel1, 0, 112, 473, 81);
-  form.Panel1->SetCaption("Panel1");
-  form.Panel1->setToolTip("Open an A1.xx channel file");
-  form.Panel1->SetColor(clWhite);
-  form.Panel1->SetBorderColor(kBorderColor);
-  form.Panel1->SetCaptionColor(kCaptionColor);
+  Edit1 = new TsuiEdit(Panel1);
+  Edit1->setObjectName("Edit1");
+  PlaceChild(Edit1, 8, 42, 329, 20);
+  Edit1->setReadOnly(true);
+  Edit1->setAcceptDrops(false);  // drops fall through to the window
+  Edit1->setFont(DialogFont());
 
-  form.Edit1 = new TsuiEdit(form.Panel1);
-  form.Edit1->setObjectName("Edit1");
-  PlaceChild(form.Edit1, 8, 42, 329, 20);
-  form.Edit1->setReadOnly(true);
-  form.Edit1->setAcceptDrops(false);  // drops fall through to the window
-  form.Edit1->setFont(DialogFont());
+  Open = new TsuiButton(Panel1);
+  Open->setObjectName("Open");
+  PlaceChild(Open, 344, 32, 120, 40);
+  Open->setText("Open");
+  Open->SetFileTheme(suiBuiltInFileTheme1);
+  Open->SetGlyph("glyph-open", QSize(28, 28));
+  Open->SetSpacing(20);
+  Open->SetFontColor(TColorToQColor(kCaptionColor));
+  Open->OnClick = [this](QObject* sender) { OpenClick(sender); };
+}
 
-  form.Open = new TsuiButton(form.Panel1);
-  form.Open->setObjectName("Open");
-  PlaceChild(form.Open, 344, 32, 120, 40);
-  form.Open->setText("Open");
-  form.Open->SetFileTheme(form.suiBuiltInFileTheme1);
-  form.Open->SetGlyph("glyph-open", QSize(28, 28));
-  form.Open->SetSpacing(20);
-  form.Open->SetFontColor(TColorToQColor(kCaptionColor));
-  form.Open->OnClick = [&form](QObject* sender) { form.OpenClick(sender); };
+void TForm1::createConvertButton() {
+  Convert = new TsuiButton(suiForm1);
+  Convert->setObjectName("Convert");
+  PlaceChild(Convert, 177, 224, 120, 40);
+  Convert->setText("Convert");
+  Convert->setToolTip("Begin Conversion");
+  Convert->setEnabled(false);
+  Convert->SetFileTheme(suiBuiltInFileTheme1);
+  Convert->SetGlyph("glyph-convert", QSize(56, 28));
+  Convert->SetSpacing(20);
+  Convert->SetFontColor(TColorToQColor(kCaptionColor));
+  Convert->OnClick = [this](QObject* sender) { ConvertClick(sender); };
+}
 
-  form.Convert = new TsuiButton(form.suiForm1);
-  form.Convert->setObjectName("Convert");
-  PlaceChild(form.Convert, 177, 224, 120, 40);
-  form.Convert->setText("Convert");
-  form.Convert->setToolTip("Begin Conversion");
-  form.Convert->setEnabled(false);
-  form.Convert->SetFileTheme(form.suiBuiltInFileTheme1);
-  form.Convert->SetGlyph("glyph-convert", QSize(56, 28));
-  form.Convert->SetSpacing(20);
-  form.Convert->SetFontColor(TColorToQColor(kCaptionColor));
-  form.Convert->OnClick = [&form](QObject* sender) { form.ConvertClick(sender); };
+void TForm1::createStatusWindow() {
+  GroupBox1 = new TsuiGroupBox(suiForm1);
+  GroupBox1->setObjectName("GroupBox1");
+  PlaceChild(GroupBox1, 0, 288, 473, 169);
+  GroupBox1->setTitle("Status Window");
+  GroupBox1->setToolTip("Status");
+  GroupBox1->setFont(DialogFont());
+  GroupBox1->SetLook(kBorderColor, kCaptionColor);
 
-  form.GroupBox1 = new TsuiGroupBox(form.suiForm1);
-  form.GroupBox1->setObjectName("GroupBox1");
-  PlaceChild(form.GroupBox1, 0, 288, 473, 169);
-  form.GroupBox1->setTitle("Status Window");
-  form.GroupBox1->setToolTip("Status");
-  form.GroupBox1->setFont(DialogFont());
-  form.GroupBox1->SetLook(kBorderColor, kCaptionColor);
+  Memo1 = new TsuiMemo(GroupBox1);
+  Memo1->setObjectName("Memo1");
+  PlaceChild(Memo1, 8, 16, 457, 145);
+  Memo1->setToolTip("Status");
+  Memo1->setFont(DialogFont());
+  Memo1->SetBorderColor(kBorderColor);
+  Memo1->Lines->Add("");
+  Memo1->setAcceptDrops(false);
+  Memo1->viewport()->setAcceptDrops(false);
+}
 
-  form.Memo1 = new TsuiMemo(form.GroupBox1);
-  form.Memo1->setObjectName("Memo1");
-  PlaceChild(form.Memo1, 8, 16, 457, 145);
-  form.Memo1->setToolTip("Status");
-  form.Memo1->setFont(DialogFont());
-  form.Memo1->SetBorderColor(kBorderColor);
-  form.Memo1->Lines->Add("");
-  form.Memo1->setAcceptDrops(false);
-  form.Memo1->viewport()->setAcceptDrops(false);
-
-  form.suiURLLabel1 = new TsuiURLLabel(form.suiForm1);
-  form.suiURLLabel1->setObjectName("suiURLLabel1");
-  PlaceChild(form.suiURLLabel1, 80, 464, 294, 37);
-  form.suiURLLabel1->setText("by ZARVO");
-  form.suiURLLabel1->setAlignment(Qt::AlignCenter);
-  form.suiURLLabel1->setToolTip(goTo);
-  form.suiURLLabel1->SetURL(kWebsiteAddress);
+void TForm1::createCreditLink() {
+  suiURLLabel1 = new TsuiURLLabel(suiForm1);
+  suiURLLabel1->setObjectName("suiURLLabel1");
+  PlaceChild(suiURLLabel1, 80, 464, 294, 37);
+  suiURLLabel1->setText("by ZARVO");
+  suiURLLabel1->setAlignment(Qt::AlignCenter);
+  suiURLLabel1->setToolTip(GoToHint());
+  suiURLLabel1->SetURL(kWebsiteAddress);
   QFont linkFont = SkinFont("MS Sans Serif", 32, true);
   linkFont.setUnderline(true);
-  form.suiURLLabel1->setFont(linkFont);
+  suiURLLabel1->setFont(linkFont);
+}
 
-  form.suiMessageDialog1 = new TsuiMessageDialog(&form);
+void TForm1::createDialogs() {
+  OpenDialog1 = new TOpenDialog(this);
+  suiMessageDialog1 = new TsuiMessageDialog(this);
+}
 
-  const QString openHint = form.Panel1->toolTip();
-  Describe(&form, kCaption, QString());
-  Describe(form.suiForm1, kCaption, kCaption);
-  Describe(form.suiImagePanel1, QStringLiteral("ZARVO website"), goTo);
-  Describe(form.Panel1, QStringLiteral("Panel1"), openHint);
-  Describe(form.Edit1, QStringLiteral("Channel file"), openHint);
-  Describe(form.Open, QStringLiteral("Open"), openHint);
-  Describe(form.Convert, QStringLiteral("Convert"), form.Convert->toolTip());
-  Describe(form.GroupBox1, QStringLiteral("Status Window"), form.GroupBox1->toolTip());
-  Describe(form.Memo1, QStringLiteral("Status log"), form.Memo1->toolTip());
-  Describe(form.suiURLLabel1, form.suiURLLabel1->text(), goTo);
+// What a screen reader announces for each control, and the order Tab takes: banner,
+// source panel (field, then Open), Convert, status frame (log).
+void TForm1::describeControls() {
+  const QString openHint = Panel1->toolTip();
+  Describe(this, kCaption, QString());
+  Describe(suiForm1, kCaption, kCaption);
+  Describe(suiImagePanel1, QStringLiteral("ZARVO website"), GoToHint());
+  Describe(Panel1, QStringLiteral("Panel1"), openHint);
+  Describe(Edit1, QStringLiteral("Channel file"), openHint);
+  Describe(Open, QStringLiteral("Open"), openHint);
+  Describe(Convert, QStringLiteral("Convert"), Convert->toolTip());
+  Describe(GroupBox1, QStringLiteral("Status Window"), GroupBox1->toolTip());
+  Describe(Memo1, QStringLiteral("Status log"), Memo1->toolTip());
+  Describe(suiURLLabel1, suiURLLabel1->text(), GoToHint());
 
-  // Tab order: banner, source panel (field, then Open), Convert, status frame (log).
-  QWidget::setTabOrder(form.suiImagePanel1, form.Edit1);
-  QWidget::setTabOrder(form.Edit1, form.Open);
-  QWidget::setTabOrder(form.Open, form.Convert);
-  QWidget::setTabOrder(form.Convert, form.Memo1);
+  QWidget::setTabOrder(suiImagePanel1, Edit1);
+  QWidget::setTabOrder(Edit1, Open);
+  QWidget::setTabOrder(Open, Convert);
+  QWidget::setTabOrder(Convert, Memo1);
+}
 
+void TForm1::connectWindowEvents() {
   // A close asked for during a conversion waits until the run has ended, so the
   // window is never destroyed under the worker.
-  form.OnCloseQuery = [] { return Busy == 0; };
-  form.OnCreate = [&form](QObject* sender) { form.FormCreate(sender); };
-  form.setAcceptDrops(true);
-  form.SetFixedClientSize(474, 512);
+  OnCloseQuery = [] { return Busy == 0; };
+  OnCreate = [this](QObject* sender) { FormCreate(sender); };
+  setAcceptDrops(true);
+  SetFixedClientSize(474, 512);
 }
+
+namespace {
 
 // The one local file that a drag carries, or nothing when it carries anything else:
 // several items, a folder, a remote address or text alone.
@@ -196,7 +220,16 @@ bool TakeAsCopy(QDropEvent* event) {
 }  // namespace
 
 TForm1::TForm1() {
-  BuildWindow(*this);
+  createWindow();
+  createFrame();
+  createBanner();
+  createSourcePanel();
+  createConvertButton();
+  createStatusWindow();
+  createCreditLink();
+  createDialogs();
+  describeControls();
+  connectWindowEvents();
   SetConversionHost(this);
 }
 

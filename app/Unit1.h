@@ -56,6 +56,18 @@ class TForm1 : public platform::TForm, public ConversionHost {
   void ShowErrorDialog(const std::string& caption, const std::string& text) override;
   int32_t GetBusy() const override;
 
+ private:
+  void createWindow();
+  void createFrame();
+  void createBanner();
+  void createSourcePanel();
+  void createConvertButton();
+  void createStatusWindow();
+  void createCreditLink();
+  void createDialogs();
+  void describeControls();
+  void connectWindowEvents();
+
  protected:
   // One local file dropped anywhere on the window is opened as if it had been chosen
   // in the Open dialog; any other drag is refused.

@@ -73,16 +73,11 @@ std::array<uint8_t, kHeaderSize> TypedHeader() {
   return header;
 }
 
-void WriteTarget() {
-  const THandle source = Conversion.SourceHandle;
-  const THandle target = Conversion.TargetHandle;
-  const int32_t r = Conversion.RecordOffset;
-  const int32_t compressedSize = Conversion.CompressedSize;
-
+// The source's first R bytes through one block; its file header among them is
+// overwritten last.
+void CopyPrefix(THandle source, THandle target, int32_t r) {
   SeekTo(target, 0);
   SeekTo(source, 0);
-
-  // The source's first R bytes; its file header among them is overwritten last.
   uint8_t block[kCopyBlockSize];
   int32_t remaining = r;
   while (remaining >= kCopyBlockSize) {
@@ -94,11 +89,13 @@ void WriteTarget() {
     Read(source, block, remaining);
     Write(target, block, remaining);
   }
+}
 
-  std::array<uint8_t, kHeaderSize> header = TypedHeader();
+// The service record: its header from the template, the sub-header with room for the
+// record CRC, then the payload in one write, which is released once written.
+void WriteServiceRecord(THandle target, const std::array<uint8_t, kHeaderSize>& header,
+                        int32_t compressedSize) {
   Write(target, header.data(), kHeaderSize);
-
-  // Sub-header, with room for the record CRC, then the payload in one write.
   const uint8_t crcPlaceholder[kWordSize] = {};
   uint8_t sizeBytes[kWordSize];
   WriteLittleEndian32(sizeBytes, static_cast<uint32_t>(compressedSize));
@@ -109,40 +106,54 @@ void WriteTarget() {
   Write(target, Conversion.CarriedWord, kCarriedSize);
   Write(target, Conversion.CompressedPayload.get(), compressedSize);
   Conversion.ReleasePayload();
+}
 
-  // Record CRC over everything from the compressed size field to the end, as written.
-  {
-    const int32_t length = compressedSize + kA2RecordCrcFixedSize;
-    std::unique_ptr<uint8_t[]> written(new uint8_t[static_cast<size_t>(length)]);
-    SeekTo(target, static_cast<int64_t>(r) + kA2CompressedSizeOffset);
-    Read(target, written.get(), length);
-    uint8_t crcBytes[kWordSize];
-    WriteLittleEndian32(crcBytes, Crc32(0, written.get(), static_cast<uint32_t>(length)));
-    SeekTo(target, static_cast<int64_t>(r) + kA2RecordCrcOffset);
-    Write(target, crcBytes, kWordSize);
-  }
+// The CRC-32 of length bytes of the target read back from offset, as written.
+uint32_t CrcReadBack(THandle target, int64_t offset, int32_t length) {
+  std::unique_ptr<uint8_t[]> written(new uint8_t[static_cast<size_t>(length)]);
+  SeekTo(target, offset);
+  Read(target, written.get(), length);
+  return Crc32(0, written.get(), static_cast<uint32_t>(length));
+}
+
+// The record CRC over everything from the compressed size field to the end, then the
+// record's length: both in place before the body is read back for the file CRC.
+void PatchServiceRecord(THandle target, int32_t r, int32_t compressedSize) {
+  uint8_t crcBytes[kWordSize];
+  WriteLittleEndian32(crcBytes, CrcReadBack(target, static_cast<int64_t>(r) + kA2CompressedSizeOffset,
+                                            compressedSize + kA2RecordCrcFixedSize));
+  SeekTo(target, static_cast<int64_t>(r) + kA2RecordCrcOffset);
+  Write(target, crcBytes, kWordSize);
 
   uint8_t recordLength[kWordSize];
   WriteBigEndian32(recordLength, static_cast<uint32_t>(compressedSize + kA2SubHeaderSize));
   SeekTo(target, static_cast<int64_t>(r) + kLengthOffset);
   Write(target, recordLength, kWordSize);
+}
 
-  // File CRC over the whole body as it now stands, record CRC and length included.
-  const int32_t bodyLength = r + compressedSize + kA2SubHeaderSize;
-  uint32_t fileCrc = 0;
-  {
-    std::unique_ptr<uint8_t[]> body(new uint8_t[static_cast<size_t>(bodyLength)]);
-    SeekTo(target, kHeaderSize);
-    Read(target, body.get(), bodyLength);
-    fileCrc = Crc32(0, body.get(), static_cast<uint32_t>(bodyLength));
-  }
-
+// The file header last, with the body's length and its CRC over the body as it now
+// stands; then the whole file is pushed to the disk, where a full disk may only show.
+void WriteFileHeader(THandle target, std::array<uint8_t, kHeaderSize> header,
+                     int32_t bodyLength) {
+  const uint32_t fileCrc = CrcReadBack(target, kHeaderSize, bodyLength);
   SeekTo(target, 0);
   WriteBigEndian32(header.data() + kLengthOffset, static_cast<uint32_t>(bodyLength));
   WriteBigEndian32(header.data() + kCrcOffset, fileCrc);
   Write(target, header.data(), kHeaderSize);
-  // A full disk may only show when the data reaches it.
   if (!FileFlush(target)) throw CreationFailed{};
+}
+
+// The target's one forward pass, then its patches and its header.
+void WriteTarget() {
+  const THandle target = Conversion.TargetHandle;
+  const int32_t r = Conversion.RecordOffset;
+  const int32_t compressedSize = Conversion.CompressedSize;
+  const std::array<uint8_t, kHeaderSize> header = TypedHeader();
+
+  CopyPrefix(Conversion.SourceHandle, target, r);
+  WriteServiceRecord(target, header, compressedSize);
+  PatchServiceRecord(target, r, compressedSize);
+  WriteFileHeader(target, header, r + compressedSize + kA2SubHeaderSize);
 }
 
 // The written file takes the target's name only once it is proven whole and right; the
