@@ -26,17 +26,6 @@ IoVerdict AskSeam(IoCall call, int64_t count) {
   return seam ? seam->OnIo(call, count) : IoVerdict{};
 }
 
-// The byte count a transfer may move once the seam has had its say; -1 to fail it.
-int32_t AllowedCount(IoCall call, int32_t count) {
-  const IoVerdict verdict = AskSeam(call, count);
-  switch (verdict.kind) {
-    case IoVerdict::Proceed: return count;
-    case IoVerdict::Fail: return -1;
-    case IoVerdict::Short: return std::max<int32_t>(0, count - verdict.shortBy);
-  }
-  return count;
-}
-
 bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
@@ -175,6 +164,16 @@ bool PutInPlace(int fd, const std::string& hiddenName, const std::string& name) 
 }  // namespace
 
 namespace detail {
+
+int32_t AllowedCount(IoCall call, int32_t count) {
+  const IoVerdict verdict = AskSeam(call, count);
+  switch (verdict.kind) {
+    case IoVerdict::Proceed: return count;
+    case IoVerdict::Fail: return -1;
+    case IoVerdict::Short: return std::max<int32_t>(0, count - verdict.shortBy);
+  }
+  return count;
+}
 
 int OpenUnshared(const std::string& name, int mode, IoCall call) {
   if (mode == fmCreate) return CreateExclusive(name, call);
@@ -336,13 +335,13 @@ void FileDiscard(THandle handle, const std::string& hiddenName) {
 
 int32_t FileRead(THandle handle, void* buffer, int32_t count) {
   if (count < 0) return -1;
-  const int32_t allowed = AllowedCount(IoCall::FileRead, count);
+  const int32_t allowed = detail::AllowedCount(IoCall::FileRead, count);
   return allowed < 0 ? -1 : detail::ReadAll(handle, buffer, allowed);
 }
 
 int32_t FileWrite(THandle handle, const void* buffer, int32_t count) {
   if (count < 0) return -1;
-  const int32_t allowed = AllowedCount(IoCall::FileWrite, count);
+  const int32_t allowed = detail::AllowedCount(IoCall::FileWrite, count);
   return allowed < 0 ? -1 : detail::WriteAll(handle, buffer, allowed);
 }
 

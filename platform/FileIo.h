@@ -68,6 +68,9 @@ bool DeleteFile(const std::string& name);
 bool DeleteFileA(const std::string& name);
 
 namespace detail {
+// The byte count a transfer of count bytes may move once the test seam has had its say:
+// all of it without a seam, fewer when it falls short, -1 when it fails.
+int32_t AllowedCount(IoCall call, int32_t count);
 // The unshared open behind FileOpen, FileCreate and TFileStream, reported to the seam
 // as `call`. Returns a descriptor or -1.
 int OpenUnshared(const std::string& name, int mode, IoCall call);

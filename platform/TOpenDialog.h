@@ -18,7 +18,6 @@ class TOpenDialog : public QObject {
   void SetFileName(const std::string& name) { fileName_ = name; }
   void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
 
-  int Options() const { return options_; }
   const std::string& FileName() const { return fileName_; }
 
   // True when a name was confirmed; FileName is then its full path.

@@ -15,18 +15,7 @@ namespace platform {
 
 namespace {
 
-QThread::Priority ToQtPriority(TThreadPriority priority) {
-  switch (priority) {
-    case tpIdle: return QThread::IdlePriority;
-    case tpLowest: return QThread::LowestPriority;
-    case tpLower: return QThread::LowPriority;
-    case tpNormal: return QThread::NormalPriority;
-    case tpHigher: return QThread::HighPriority;
-    case tpHighest: return QThread::HighestPriority;
-    case tpTimeCritical: return QThread::TimeCriticalPriority;
-  }
-  return QThread::NormalPriority;
-}
+QThread::Priority ToQtPriority(TThreadPriority) { return QThread::NormalPriority; }
 
 }  // namespace
 
@@ -76,8 +65,6 @@ TThread::~TThread() {
   // and take Qt down while the thread is still on its way out.
   if (!shared_->thread.isNull()) shared_->thread->wait();
 }
-
-void TThread::Start() { shared_->released.release(); }
 
 void TThread::SetPriority(TThreadPriority priority) {
   priority_ = priority;

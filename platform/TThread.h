@@ -4,7 +4,9 @@
 // exception is kept, not passed on).
 //
 // The object may be deleted from its own OnTerminate: by then Execute has returned and
-// the thread no longer touches the object, and the destructor does not wait for it.
+// the thread no longer touches the object; the destructor then waits only for the thread
+// to end, which waits for nothing on the UI thread, so the wait is short and cannot
+// deadlock.
 
 #include <exception>
 #include <functional>
@@ -12,14 +14,10 @@
 
 namespace platform {
 
+// The one priority the program gives its worker; 3 on the scale of seven that the
+// platform's thread class knows, from idle (0) to time-critical (6).
 enum TThreadPriority {
-  tpIdle,
-  tpLowest,
-  tpLower,
-  tpNormal,
-  tpHigher,
-  tpHighest,
-  tpTimeCritical,
+  tpNormal = 3,
 };
 
 class TThread {
@@ -28,14 +26,12 @@ class TThread {
 
   // Starts the thread (raising EThread when it cannot be started). With createSuspended
   // false, Execute begins as soon as the code that made the object has returned to the
-  // UI thread's event loop, so a derived object is always fully built first.
+  // UI thread's event loop, so a derived object is always fully built first. The program
+  // never creates a thread suspended; one that is waits until it is deleted.
   explicit TThread(bool createSuspended);
   virtual ~TThread();
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
-
-  // Releases a thread that was created suspended.
-  void Start();
 
   void SetPriority(TThreadPriority priority);
   TThreadPriority Priority() const { return priority_; }

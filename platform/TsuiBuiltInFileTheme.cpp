@@ -1,6 +1,5 @@
 #include "platform/TsuiBuiltInFileTheme.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -11,10 +10,6 @@ QString PicturePath(const QString& name) { return QStringLiteral(":/skin/%1.svg"
 }  // namespace
 
 TsuiBuiltInFileTheme::TsuiBuiltInFileTheme(QObject* parent) : QObject(parent) {}
-
-bool TsuiBuiltInFileTheme::HasPicture(const QString& name) const {
-  return QFile::exists(PicturePath(name));
-}
 
 QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size) const {
   const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());

@@ -15,11 +15,8 @@ class TsuiBuiltInFileTheme : public QObject {
  public:
   explicit TsuiBuiltInFileTheme(QObject* parent = nullptr);
 
-  QString SkinName() const { return QStringLiteral("Wave"); }
-
   // The skin's picture `name` (for example "title-left") drawn at the given size.
   QPixmap Picture(const QString& name, QSize size) const;
-  bool HasPicture(const QString& name) const;
 
  private:
   mutable QHash<QString, QPixmap> cache_;

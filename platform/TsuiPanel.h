@@ -22,7 +22,6 @@ class TsuiPanel : public QWidget {
   void SetColor(uint32_t color);
 
   void SetFolded(bool folded);
-  bool Folded() const { return folded_; }
   QToolButton* FoldButton() const { return foldButton_; }
 
  protected:

@@ -13,7 +13,6 @@ class TsuiURLLabel : public QLabel {
   explicit TsuiURLLabel(QWidget* parent);
 
   void SetURL(const std::string& address) { address_ = address; }
-  const std::string& URL() const { return address_; }
 
   // Opens the address, as a click does.
   void Click();
