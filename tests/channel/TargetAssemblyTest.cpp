@@ -27,6 +27,7 @@
 #include "platform/TMemoryStream.h"
 #include "platform/TThread.h"
 #include "support/ChannelFixture.h"
+#include "support/Inflate.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 
@@ -66,23 +67,6 @@ bool Exists(const std::string& path) {
 bool Logged(const char* line) {
   const std::vector<std::string> lines = LogLines();
   return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// What zlib inflates from `at` to the end of the file; a marker unless that is exactly one
-// complete zlib stream no longer than `limit`.
-QByteArray Inflate(const std::vector<uint8_t>& file, size_t at, size_t limit) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return QByteArray("<inflateInit failed>");
-  std::vector<uint8_t> out(limit + 1);
-  stream.next_in = const_cast<Bytef*>(file.data() + at);
-  stream.avail_in = static_cast<uInt>(file.size() - at);
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&stream, Z_FINISH);
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  out.resize(out.size() - stream.avail_out);
-  inflateEnd(&stream);
-  return whole ? All(out) : QByteArray("<not one whole zlib stream>");
 }
 
 std::vector<uint8_t> CompressWithTZlib(const std::vector<uint8_t>& payload) {
@@ -179,7 +163,9 @@ void CheckTarget(const std::vector<uint8_t>& t, const HeldSource& held, bool inf
   QCOMPARE(Range(t, r + 78, 2), QByteArray("\xAB\xCD"));
   QCOMPARE(Range(t, r + 80, c), All(held.compressed));
   if (inflates) {
-    QCOMPARE(Inflate(t, r + 80, held.fixture.Payload().size()), All(held.fixture.Payload()));
+    const fixture::Inflated inflated = fixture::Inflate(t.data() + r + 80, c);
+    QVERIFY2(inflated.complete, "the payload is not one whole zlib stream");
+    QCOMPARE(All(inflated.bytes), All(held.fixture.Payload()));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "compress/TZlib.h"
 #include "platform/Exceptions.h"
 #include "platform/TMemoryStream.h"
+#include "support/Inflate.h"
 
 namespace {
 
@@ -44,30 +45,6 @@ Bytes RecordText(int32_t size) {
   return text;
 }
 
-struct Inflated {
-  Bytes bytes;
-  bool complete = false;  // the stream reached its end, trailer checked by zlib
-};
-
-Inflated Inflate(const Bytes& stream) {
-  Inflated out;
-  z_stream strm{};
-  if (inflateInit(&strm) != Z_OK) return out;
-  strm.next_in = const_cast<Bytef*>(stream.data());
-  strm.avail_in = static_cast<uInt>(stream.size());
-  Bytes chunk(65536);
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    strm.next_out = chunk.data();
-    strm.avail_out = static_cast<uInt>(chunk.size());
-    rc = inflate(&strm, Z_NO_FLUSH);
-    out.bytes.insert(out.bytes.end(), chunk.data(), strm.next_out);
-  }
-  out.complete = rc == Z_STREAM_END && strm.avail_in == 0;
-  inflateEnd(&strm);
-  return out;
-}
-
 bool StartsWithLevel9Header(const Bytes& stream) {
   return stream.size() >= 2 && stream[0] == 0x78 && stream[1] == 0xDA;
 }
@@ -75,7 +52,7 @@ bool StartsWithLevel9Header(const Bytes& stream) {
 // Passes when stream is a whole level-9 zlib stream of exactly source, and nothing more.
 testing::AssertionResult IsStreamOf(const Bytes& stream, const Bytes& source) {
   if (!StartsWithLevel9Header(stream)) return testing::AssertionFailure() << "no 78 DA header";
-  const Inflated inflated = Inflate(stream);
+  const fixture::Inflated inflated = fixture::Inflate(stream);
   if (!inflated.complete) return testing::AssertionFailure() << "stream without its end";
   if (inflated.bytes != source)
     return testing::AssertionFailure() << "inflates to " << inflated.bytes.size()
@@ -86,7 +63,7 @@ testing::AssertionResult IsStreamOf(const Bytes& stream, const Bytes& source) {
 // Passes when stream is the start of a level-9 stream of source that stops before its end.
 testing::AssertionResult IsCutStreamOf(const Bytes& stream, const Bytes& source) {
   if (!StartsWithLevel9Header(stream)) return testing::AssertionFailure() << "no 78 DA header";
-  const Inflated inflated = Inflate(stream);
+  const fixture::Inflated inflated = fixture::Inflate(stream);
   if (inflated.complete) return testing::AssertionFailure() << "stream is complete";
   if (inflated.bytes.size() > source.size() ||
       !std::equal(inflated.bytes.begin(), inflated.bytes.end(), source.begin()))

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"
+#include "tests/support/Inflate.h"
 
 using platform::IoCall;
 using platform::IoVerdict;
@@ -84,28 +84,6 @@ bool BytesAre(const std::vector<uint8_t>& b, size_t at, const std::vector<uint8_
          std::equal(expected.begin(), expected.end(), b.begin() + static_cast<long>(at));
 }
 
-// The whole of one zlib stream that fills exactly [data, data + size); nothing when the
-// bytes are not such a stream.
-std::optional<std::vector<uint8_t>> InflateWhole(const uint8_t* data, size_t size) {
-  z_stream s{};
-  if (inflateInit(&s) != Z_OK) return std::nullopt;
-  s.next_in = const_cast<Bytef*>(data);
-  s.avail_in = static_cast<uInt>(size);
-  std::vector<uint8_t> out;
-  std::vector<uint8_t> chunk(1 << 16);
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    s.next_out = chunk.data();
-    s.avail_out = static_cast<uInt>(chunk.size());
-    rc = inflate(&s, Z_NO_FLUSH);
-    out.insert(out.end(), chunk.begin(), chunk.end() - s.avail_out);
-  }
-  const bool whole = rc == Z_STREAM_END && s.avail_in == 0;
-  inflateEnd(&s);
-  if (!whole) return std::nullopt;
-  return out;
-}
-
 // Empty when target is the A2.xx form of the source built by `made`; otherwise the
 // first thing found wrong.
 std::string TargetProblem(const std::vector<uint8_t>& target, const std::vector<uint8_t>& source,
@@ -133,9 +111,9 @@ std::string TargetProblem(const std::vector<uint8_t>& target, const std::vector<
       !BytesAre(target, r + 78, {carried[0], carried[1]})) {
     return "sub-header tag, version word or carried word";
   }
-  const auto payload = InflateWhole(target.data() + r + 80, compressed);
-  if (!payload) return "the compressed payload is not one whole zlib stream";
-  if (*payload != made.Payload()) return "the payload does not inflate to the source's";
+  const fixture::Inflated payload = fixture::Inflate(target.data() + r + 80, compressed);
+  if (!payload.complete) return "the compressed payload is not one whole zlib stream";
+  if (payload.bytes != made.Payload()) return "the payload does not inflate to the source's";
   return {};
 }
 
