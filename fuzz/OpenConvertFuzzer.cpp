@@ -5,9 +5,9 @@
 //   - the source file is unchanged;
 //   - Busy is back to 0 and no worker is left;
 //   - Convert is enabled only while a source is held;
-//   - a "Success" box comes with a whole target (right size, both CRCs and length fields,
-//     the copied prefix, and a payload that inflates to the source's), and a target exists
-//     only after one;
+//   - a "Success" box comes with a whole and right target (as the tests' target checker
+//     sees it: headers, length fields, both CRCs, the copied prefix, the sub-header, and a
+//     payload that inflates to the source's), and a target exists only after one;
 //   - a source that passed the check and holds its whole service payload is converted;
 //   - a run that showed a box leaves neither temporary file behind.
 
@@ -35,22 +35,15 @@
 #include "platform/Boxes.h"
 #include "platform/TApplication.h"
 #include "platform/TestSeam.h"
+#include "support/TargetCheck.h"
 
 namespace {
 
 // Longer inputs add nothing the check or the conversion treats differently.
 constexpr size_t kMaxInput = 64 * 1024;
 
-// Service record offsets: the A1.xx payload starts 76 bytes after its header, the A2.xx
-// sub-header holds the record CRC at 68, the compressed size at 72, the version word at
-// 76 and the carried word at 78, and its payload starts at 80.
+// The A1.xx service payload starts 76 bytes after its record header.
 constexpr size_t kA1Payload = 76;
-constexpr size_t kA1Carried = 74;
-constexpr size_t kA2RecordCrc = 68;
-constexpr size_t kA2Size = 72;
-constexpr size_t kA2Version = 76;
-constexpr size_t kA2Carried = 78;
-constexpr size_t kA2Payload = 80;
 
 // The current directory of each run, where its temporary files land. Between runs the
 // fuzzer's own directory is current again, as its relative paths need it.
@@ -112,51 +105,6 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
-         b[at + 3];
-}
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) |
-         (uint32_t{b[at + 3]} << 24);
-}
-
-uint32_t ZlibCrc(const std::vector<uint8_t>& b, size_t from) {
-  return static_cast<uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from)));
-}
-
-// Checked with zlib alone, against the source and the record offset the check found.
-bool TargetIsWhole(const std::vector<uint8_t>& target, const std::vector<uint8_t>& source,
-                   size_t r) {
-  if (source.size() < r + kA1Payload || target.size() < r + kA2Payload) return false;
-  const uint32_t compressed = Le32(target, r + kA2Size);
-  if (target.size() != r + kA2Payload + compressed) return false;
-  if (Be32(target, 16) != target.size() - 64 || Be32(target, 60) != ZlibCrc(target, 64)) {
-    return false;
-  }
-  if (Le32(target, r + kA2RecordCrc) != ZlibCrc(target, r + kA2Size)) return false;
-  if (!std::equal(source.begin() + 64, source.begin() + static_cast<ptrdiff_t>(r),
-                  target.begin() + 64)) {
-    return false;
-  }
-  if (target[r + kA2Version] != 0x00 || target[r + kA2Version + 1] != 0x03 ||
-      target[r + kA2Carried] != source[r + kA1Carried] ||
-      target[r + kA2Carried + 1] != source[r + kA1Carried + 1]) {
-    return false;
-  }
-  const size_t payload = source.size() - (r + kA1Payload);
-  std::vector<uint8_t> inflated(payload + 1);
-  uLongf inflatedSize = static_cast<uLongf>(inflated.size());
-  if (uncompress(inflated.data(), &inflatedSize, target.data() + r + kA2Payload, compressed) !=
-      Z_OK) {
-    return false;
-  }
-  return inflatedSize == payload &&
-         std::equal(inflated.begin(), inflated.begin() + static_cast<ptrdiff_t>(payload),
-                    source.begin() + static_cast<ptrdiff_t>(r + kA1Payload));
-}
-
 // At the end of the session, or when an invariant breaks, the work directory goes. Qt
 // may already be shut down by then, so only plain file calls are made.
 void RemoveWorkDir() {
@@ -200,8 +148,9 @@ void CheckRun(const std::vector<uint8_t>& source, bool passed) {
                                    [](const auto& box) { return box.caption == "Success"; });
   const auto r = static_cast<size_t>(Conversion.RecordOffset);
   if (success) {
-    if (!TargetIsWhole(ReadFileBytes(targetPath), source, r)) {
-      Broken("a success was reported for a target that is not whole");
+    const std::string problem = fixture::TargetProblem(ReadFileBytes(targetPath), source, r);
+    if (!problem.empty()) {
+      Broken(("a success was reported for a target that is not whole: " + problem).c_str());
     }
   } else if (Exists(targetPath)) {
     Broken("a target exists without a success");

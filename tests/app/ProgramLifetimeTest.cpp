@@ -32,6 +32,7 @@
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"
+#include "tests/support/TargetCheck.h"
 
 using platform::Application;
 
@@ -48,8 +49,9 @@ int CloseDuringConversion() {
   const std::string dir = temp.path().toStdString();
   const ScopedCurrentDir inDir(dir);
   const std::string source = dir + "/SAT.ZCN";
-  const std::vector<uint8_t> bytes =
-      fixture::ChannelFixture().Payload(fixture::ServicePayload(3 << 20, 5)).WriteFile(source);
+  const fixture::ChannelFixture made =
+      fixture::ChannelFixture().Payload(fixture::ServicePayload(3 << 20, 5));
+  const std::vector<uint8_t> bytes = made.WriteFile(source);
 
   bool held = false;
   {
@@ -82,10 +84,9 @@ int CloseDuringConversion() {
 
   if (!held) return Fail("the close was not held for the run");
   if (ReadFileBytes(source) != bytes) return Fail("the source changed");
-  const std::vector<uint8_t> target = ReadFileBytes(dir + "/A2_xx_SAT.ZCN");
-  if (target.size() < 80 || fixture::ZlibCrc32(target, 64) != fixture::Be32(target, 60)) {
-    return Fail("the target is not whole");
-  }
+  const std::string problem =
+      fixture::TargetProblem(ReadFileBytes(dir + "/A2_xx_SAT.ZCN"), bytes, made.R());
+  if (!problem.empty()) return Fail(("the target is not whole: " + problem).c_str());
   if (std::filesystem::exists("ser.tmp") || std::filesystem::exists("comp_ser.tmp")) {
     return Fail("a temporary file was left");
   }

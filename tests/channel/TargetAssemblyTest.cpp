@@ -27,7 +27,7 @@
 #include "platform/TMemoryStream.h"
 #include "platform/TThread.h"
 #include "support/ChannelFixture.h"
-#include "support/Inflate.h"
+#include "support/TargetCheck.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 
@@ -52,13 +52,6 @@ QByteArray All(const std::vector<uint8_t>& bytes) {
   return Range(bytes, 0, bytes.size());
 }
 
-QByteArray Zeros(int count) {
-  return QByteArray(count, '\0');
-}
-
-using fixture::Be32;
-using fixture::Le32;
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
@@ -77,6 +70,16 @@ std::vector<uint8_t> CompressWithTZlib(const std::vector<uint8_t>& payload) {
   auto zlib = std::make_unique<TZlib>();  // its two blocks are too large for the stack
   if (zlib->Compress(&source, &dest, 9) != 0) return {};
   return dest.Bytes();
+}
+
+// zlib's stored form of payload, 11 bytes longer than it, so that a test knows the
+// compressed size in advance; empty if zlib refuses.
+std::vector<uint8_t> StoredStream(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> stream(payload.size() + 11);
+  uLongf size = stream.size();
+  if (compress2(stream.data(), &size, payload.data(), payload.size(), 0) != Z_OK) return {};
+  stream.resize(size);
+  return stream;
 }
 
 // A valid source whose headers hold bytes the target must not keep: the file header all
@@ -133,40 +136,15 @@ HeldSource Hold(const ChannelFixture& fixture, const std::string& dir, const std
   return held;
 }
 
-// Every range of the target, against the source and the payload it was given.
-void CheckTarget(const std::vector<uint8_t>& t, const HeldSource& held, bool inflates) {
+// The target against its source, and the compressed payload the assembly was handed, as
+// it was handed.
+void CheckTarget(const std::vector<uint8_t>& t, const HeldSource& held) {
   const size_t r = static_cast<size_t>(held.fixture.R());
   const size_t c = held.compressed.size();
+  const std::string problem = fixture::TargetProblem(t, held.bytes, r);
+  QVERIFY2(problem.empty(), problem.c_str());
   QCOMPARE(t.size(), r + 80 + c);
-
-  // Both headers come from one template, whatever the source's headers held.
-  for (const size_t at : {size_t{0}, r}) {
-    QCOMPARE(Range(t, at, 14), QByteArray("PLOVA_V_ZR_ALL"));
-    QCOMPARE(Range(t, at + 14, 2), Zeros(2));
-    QCOMPARE(Range(t, at + 20, 12), Zeros(12));
-    QCOMPARE(Range(t, at + 32, 4), QByteArray("SER\0", 4));
-    QCOMPARE(Range(t, at + 36, 12), Zeros(12));
-    QCOMPARE(Range(t, at + 48, 6), QByteArray(6, '\xFF'));
-    QCOMPARE(Range(t, at + 54, 6), Zeros(6));
-  }
-  QCOMPARE(Be32(t, 16), static_cast<uint32_t>(t.size() - 64));
-  QCOMPARE(Be32(t, 60), fixture::ZlibCrc32(t, 64));
-
-  QCOMPARE(Range(t, 64, r - 64), Range(held.bytes, 64, r - 64));
-
-  QCOMPARE(Be32(t, r + 16), static_cast<uint32_t>(c + 16));
-  QCOMPARE(Range(t, r + 60, 4), QByteArray("\x11\x22\x33\x44"));
-  QCOMPARE(Range(t, r + 64, 4), QByteArray("-SER"));
-  QCOMPARE(Le32(t, r + 68), fixture::ZlibCrc32(t, r + 72));
-  QCOMPARE(Le32(t, r + 72), static_cast<uint32_t>(c));
-  QCOMPARE(Range(t, r + 76, 2), QByteArray("\x00\x03", 2));
-  QCOMPARE(Range(t, r + 78, 2), QByteArray("\xAB\xCD"));
   QCOMPARE(Range(t, r + 80, c), All(held.compressed));
-  if (inflates) {
-    const fixture::Inflated inflated = fixture::Inflate(t.data() + r + 80, c);
-    QVERIFY2(inflated.complete, "the payload is not one whole zlib stream");
-    QCOMPARE(All(inflated.bytes), All(held.fixture.Payload()));
-  }
 }
 
 // After a run that ended well: both files closed and free, the payload let go, the source
@@ -219,6 +197,9 @@ class AssemblyThread : public platform::TThread {
 // Transfer counts that depend on the compressed size, for the rows of the short-transfer
 // table; resolved when the size is known.
 enum SizedCount { kPayloadCount = -1, kRecordReadBackCount = -2, kBodyReadBackCount = -3 };
+
+// Spoilings of a target that change its size, for the rows of the target check's table.
+enum SizeSpoiling { kLastByteCut = -1, kByteAppended = -2 };
 
 }  // namespace
 
@@ -276,12 +257,8 @@ class TargetAssemblyTest : public QObject {
         SpoiledSource(static_cast<size_t>(firstRecordSize), static_cast<size_t>(payloadSize));
     std::vector<uint8_t> compressed;
     if (handMadeSize > 0) {
-      compressed.resize(static_cast<size_t>(handMadeSize));
-      uLongf size = compressed.size();
-      QCOMPARE(compress2(compressed.data(), &size, source.Payload().data(),
-                         source.Payload().size(), 0),
-               Z_OK);
-      QCOMPARE(size, uLongf(handMadeSize));
+      compressed = StoredStream(source.Payload());
+      QCOMPARE(compressed.size(), static_cast<size_t>(handMadeSize));
     } else {
       compressed = CompressWithTZlib(source.Payload());
       QVERIFY(!compressed.empty());
@@ -293,7 +270,7 @@ class TargetAssemblyTest : public QObject {
     AssembleTargetFile();
 
     const std::vector<uint8_t> target = ReadFileBytes(held.targetPath);
-    CheckTarget(target, held, true);
+    CheckTarget(target, held);
     if (QTest::currentTestFailed()) return;
     if (handMadeSize > 0) {
       // The numbers of the worked example, as bytes.
@@ -308,6 +285,60 @@ class TargetAssemblyTest : public QObject {
     CheckOneBox(seam_, "A2_xx_" + name.toStdString() + " Created", "Success");
     if (QTest::currentTestFailed()) return;
     CheckReleasedAfterSuccess(held);
+  }
+
+  // The check that every test of a whole target relies on, against the worked example's
+  // real target spoiled in one place: it must find the fault and name its field, not
+  // only the CRC over it.
+  void targetCheckNamesTheSpoiledField_data() {
+    QTest::addColumn<int>("at");  // the byte whose bits are flipped, or a SizeSpoiling
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("file header name") << 3 << "file header name at 0";
+    QTest::newRow("file header zeros") << 15 << "file header zeros at 14";
+    QTest::newRow("body length") << 18 << "file header body length at 16";
+    QTest::newRow("file header type") << 34 << "file header type at 32";
+    QTest::newRow("file header FF run") << 50 << "file header FF run at 48";
+    QTest::newRow("body CRC") << 60 << "file header body CRC at 60";
+    QTest::newRow("copied prefix") << 150 << "copied prefix differs from the source's at 150";
+    QTest::newRow("record header name") << 205 << "record header name at 200";
+    QTest::newRow("record length") << 219 << "record header length at 216";
+    QTest::newRow("record header zeros") << 240 << "record header zeros at 236";
+    QTest::newRow("record header CRC field") << 262 << "record header CRC field at 260";
+    QTest::newRow("sub-header tag") << 265 << "sub-header tag at 264";
+    QTest::newRow("record CRC") << 268 << "sub-header record CRC at 268";
+    QTest::newRow("compressed size") << 273 << "sub-header compressed size at 272";
+    QTest::newRow("version word") << 277 << "sub-header version at 276";
+    QTest::newRow("carried word") << 279 << "sub-header carried word at 278";
+    QTest::newRow("zlib header") << 280 << "payload at 280 is not one whole zlib stream";
+    QTest::newRow("payload data") << 330 << "payload at 280 is not one whole zlib stream";
+    QTest::newRow("last byte cut off") << int{kLastByteCut} << "file header body length at 16";
+    QTest::newRow("byte appended") << int{kByteAppended} << "file header body length at 16";
+  }
+
+  void targetCheckNamesTheSpoiledField() {
+    QFETCH(int, at);
+    QFETCH(QString, named);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const ChannelFixture source = SpoiledSource(136, 89);
+    const HeldSource held =
+        Hold(source, temp.path().toStdString(), "SAT.ZCN", StoredStream(source.Payload()));
+    AssembleTargetFile();
+    std::vector<uint8_t> target = ReadFileBytes(held.targetPath);
+    QCOMPARE(target.size(), size_t{380});
+    QCOMPARE(fixture::TargetProblem(target, held.bytes, 200), std::string());
+
+    if (at == kLastByteCut) {
+      target.pop_back();
+    } else if (at == kByteAppended) {
+      target.push_back(0);
+    } else {
+      target[static_cast<size_t>(at)] ^= 0xFF;
+    }
+    const std::string problem = fixture::TargetProblem(target, held.bytes, 200);
+    QVERIFY2(problem.rfind(named.toStdString(), 0) == 0, problem.c_str());
   }
 
   // The worker's status line and box are carried out on the UI thread, the line first,
@@ -343,7 +374,7 @@ class TargetAssemblyTest : public QObject {
     QVERIFY(onUiThread);
     QVERIFY(lineBeforeBox);
     QVERIFY(targetHeldDuringBox);
-    CheckTarget(ReadFileBytes(held.targetPath), held, true);
+    CheckTarget(ReadFileBytes(held.targetPath), held);
     if (QTest::currentTestFailed()) return;
     CheckReleasedAfterSuccess(held);
   }

@@ -29,7 +29,7 @@
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"
-#include "tests/support/Inflate.h"
+#include "tests/support/TargetCheck.h"
 
 using platform::IoCall;
 using platform::IoVerdict;
@@ -75,47 +75,6 @@ class Workspace {
   std::string workDir_;
   ScopedCurrentDir cwd_;
 };
-
-using fixture::Be32;
-using fixture::Le32;
-
-bool BytesAre(const std::vector<uint8_t>& b, size_t at, const std::vector<uint8_t>& expected) {
-  return at + expected.size() <= b.size() &&
-         std::equal(expected.begin(), expected.end(), b.begin() + static_cast<long>(at));
-}
-
-// Empty when target is the A2.xx form of the source built by `made`; otherwise the
-// first thing found wrong.
-std::string TargetProblem(const std::vector<uint8_t>& target, const std::vector<uint8_t>& source,
-                          const fixture::ChannelFixture& made) {
-  const size_t r = static_cast<size_t>(made.R());
-  if (target.size() < r + 80) return "target missing or shorter than its headers";
-  const size_t compressed = Le32(target, r + 72);
-  if (target.size() != r + 80 + compressed) return "size is not R + 80 + compressed size";
-  if (Be32(target, 16) != target.size() - 64) return "file length field";
-  if (Be32(target, 60) != fixture::ZlibCrc32(target, 64)) return "file CRC";
-  if (Le32(target, r + 68) != fixture::ZlibCrc32(target, r + 72)) return "record CRC";
-  if (Be32(target, r + 16) != compressed + 16) return "record length field";
-  if (!BytesAre(target, 0,
-                {'P', 'L', 'O', 'V', 'A', '_', 'V', '_', 'Z', 'R', '_', 'A', 'L', 'L'}) ||
-      !BytesAre(target, 32, {'S', 'E', 'R', 0})) {
-    return "file header name or type";
-  }
-  if (!std::equal(source.begin() + 64, source.begin() + static_cast<long>(r),
-                  target.begin() + 64)) {
-    return "bytes 64 to R - 1 differ from the source";
-  }
-  if (!BytesAre(target, r + 60, {0x11, 0x22, 0x33, 0x44})) return "record header CRC field";
-  const auto carried = made.CarriedWord();
-  if (!BytesAre(target, r + 64, {'-', 'S', 'E', 'R'}) || !BytesAre(target, r + 76, {0x00, 0x03}) ||
-      !BytesAre(target, r + 78, {carried[0], carried[1]})) {
-    return "sub-header tag, version word or carried word";
-  }
-  const fixture::Inflated payload = fixture::Inflate(target.data() + r + 80, compressed);
-  if (!payload.complete) return "the compressed payload is not one whole zlib stream";
-  if (payload.bytes != made.Payload()) return "the payload does not inflate to the source's";
-  return {};
-}
 
 QStringList LinesSince(size_t first) {
   const std::vector<std::string> all = LogLines();
@@ -274,7 +233,7 @@ class ConvertTest : public QObject {
     QCOMPARE(LinesSince(before), kRunLines);
     QCOMPARE(Described(seam_->Boxes()), QStringList{kSuccessBox});
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QVERIFY(ReadFileBytes(ws.Source("SAT.ZCN")) == source);
     QCOMPARE(TempFiles(), QStringList{});
@@ -296,7 +255,7 @@ class ConvertTest : public QObject {
     QCOMPARE(Described(seam_->Boxes()),
              (QStringList{"Warning: W[2] : Application Busy. [ui]", kSuccessBox}));
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(RunState(), kUsedUp);
   }
@@ -329,7 +288,7 @@ class ConvertTest : public QObject {
     QCOMPARE(seam_->OpenRequests().size(), dialogsBefore);
     QCOMPARE(LinesSince(before), kRunLines);
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(RunState(), kUsedUp);
   }
@@ -358,7 +317,7 @@ class ConvertTest : public QObject {
 
     QVERIFY(VisibleDialog("Success") == nullptr);
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(RunState(), kUsedUp);
   }
@@ -449,7 +408,7 @@ class ConvertTest : public QObject {
     QCOMPARE(LinesSince(before), kRunLines);
     QCOMPARE(Described(seam_->Boxes()), QStringList{kSuccessBox});
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(TempFiles(), QStringList{});
     QCOMPARE(RunState(), kUsedUp);
@@ -482,7 +441,7 @@ class ConvertTest : public QObject {
     QCOMPARE(LinesSince(beforeRun), kRunLines);
     QCOMPARE(Described(seam_->Boxes()), QStringList{kSuccessBox});
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
   }
 
@@ -519,7 +478,7 @@ class ConvertTest : public QObject {
     QVERIFY(!Form1->isVisible());
     QCOMPARE(LinesSince(before), kRunLines);
     const std::string problem =
-        TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made);
+        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(TempFiles(), QStringList{});
   }

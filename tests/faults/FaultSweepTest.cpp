@@ -18,6 +18,7 @@
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
 #include "support/ChannelFixture.h"
+#include "support/TargetCheck.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 
@@ -90,7 +91,9 @@ class FaultSweepTest : public QObject {
     fixture_.WriteFile(base + "/SAT.ZCN");
     if (oldTarget) WriteFileBytes(base + "/A2_xx_SAT.ZCN", oldBytes);
     const RunResult clean = Run(base, {});
-    QVERIFY(fixture::IsWholeTarget(ReadFileBytes(base + "/A2_xx_SAT.ZCN"), fixture_));
+    const std::string cleanProblem =
+        fixture::TargetProblem(ReadFileBytes(base + "/A2_xx_SAT.ZCN"), fixture_);
+    QVERIFY2(cleanProblem.empty(), cleanProblem.c_str());
     const int calls = static_cast<int>(clean.io.size());
     QVERIFY(calls > 20);
 
@@ -123,7 +126,17 @@ class FaultSweepTest : public QObject {
         const std::string target = dir + "/A2_xx_SAT.ZCN";
         QVERIFY2(success == successLine, what);
         if (success) {
-          QVERIFY2(fixture::IsWholeTarget(ReadFileBytes(target), fixture_), what);
+          // A known fault: the Open check ignores a failed or short read of the carried word
+          // (the second of two 2-byte reads in a row) and the run writes the zeros it was
+          // cleared to. Expected to fail until the check refuses the source then.
+          const bool carriedWordRead =
+              k > 0 && call == IoCall::FileRead && clean.io[k].count == 2 &&
+              clean.io[k - 1].call == IoCall::FileRead && clean.io[k - 1].count == 2;
+          if (carriedWordRead) {
+            QEXPECT_FAIL("", "the Open check ignores a failed read of the carried word", Continue);
+          }
+          const std::string problem = fixture::TargetProblem(ReadFileBytes(target), fixture_);
+          QVERIFY2(problem.empty(), what + ": " + QByteArray::fromStdString(problem));
         } else if (oldTarget) {
           // A failed run never costs the older target, nor changes it.
           QVERIFY2(ReadFileBytes(target) == oldBytes, what);

@@ -19,6 +19,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "support/ChannelFixture.h"
+#include "support/TargetCheck.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 
@@ -161,7 +162,8 @@ class HostileFolderTest : public QObject {
     QVERIFY(ws.VictimUntouched());
     QVERIFY(ReadFileBytes(ws.Path("SAT.ZCN")) == ws.sourceBytes);
     if (outcome == Outcome::Success) {
-      QVERIFY(fixture::IsWholeTarget(ReadFileBytes(ws.Target()), ws.fixture));
+      const std::string problem = fixture::TargetProblem(ReadFileBytes(ws.Target()), ws.fixture);
+      QVERIFY2(problem.empty(), problem.c_str());
       QVERIFY(fs::is_regular_file(fs::symlink_status(ws.Target())));
     } else {
       QCOMPARE(run.log.back(), std::string("Compressing the service file"));
@@ -288,7 +290,8 @@ class HostileFolderTest : public QObject {
     ::umask(previous);
     QCOMPARE(first.outcome(), Outcome::Success);
     QCOMPARE(second.outcome(), Outcome::Success);
-    QVERIFY(fixture::IsWholeTarget(ReadFileBytes(ws.Target()), ws.fixture));
+    const std::string problem = fixture::TargetProblem(ReadFileBytes(ws.Target()), ws.fixture);
+    QVERIFY2(problem.empty(), problem.c_str());
     QVERIFY(ws.LeftNothingBehind());
   }
 };

@@ -183,32 +183,4 @@ void Seal(std::vector<uint8_t>& file) {
   PutBigEndian(&file[60], ZlibCrc32(file, kHeader));
 }
 
-uint32_t Be32(const std::vector<uint8_t>& b, std::size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
-         b[at + 3];
-}
-
-uint32_t Le32(const std::vector<uint8_t>& b, std::size_t at) {
-  return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) |
-         (uint32_t{b[at + 3]} << 24);
-}
-
-bool IsWholeTarget(const std::vector<uint8_t>& target, const ChannelFixture& source) {
-  const std::size_t r = static_cast<std::size_t>(source.R());
-  if (target.size() < r + 80) return false;
-  const uint32_t compressed = Le32(target, r + 72);
-  if (target.size() != r + 80 + compressed) return false;
-  if (Be32(target, 16) != target.size() - 64) return false;
-  if (Be32(target, r + 16) != compressed + 16) return false;
-  if (Be32(target, 60) != ZlibCrc32(target, 64)) return false;
-  if (Le32(target, r + 68) != ZlibCrc32(target, r + 72)) return false;
-  std::vector<uint8_t> inflated(source.Payload().size() + 1);
-  uLongf inflatedSize = inflated.size();
-  if (uncompress(inflated.data(), &inflatedSize, target.data() + r + 80, compressed) != Z_OK) {
-    return false;
-  }
-  inflated.resize(inflatedSize);
-  return inflated == source.Payload();
-}
-
 }  // namespace fixture
