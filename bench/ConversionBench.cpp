@@ -41,6 +41,7 @@
 #include "platform/Boxes.h"
 #include "platform/TApplication.h"
 #include "platform/TestSeam.h"
+#include "tests/harness/ProgramStart.h"
 
 extern char** environ;
 
@@ -164,9 +165,7 @@ Figures ConvertOnce(const std::string& source) {
   Figures figures;
   // The headless platform is the bench's own choice; the program reads no environment.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  platform::Application->Initialize();
-  platform::Application->SetTitle("ZARVO vA1.xx to A2.xx DataBase Converter v1.0");
-  platform::Application->CreateForm(&Form1);
+  StartProgram();
   Form1->show();
   QCoreApplication::processEvents();
 

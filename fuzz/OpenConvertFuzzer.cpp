@@ -33,9 +33,9 @@
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
 #include "platform/Boxes.h"
-#include "platform/TApplication.h"
 #include "platform/TestSeam.h"
 #include "support/TargetCheck.h"
+#include "tests/harness/ProgramStart.h"
 
 namespace {
 
@@ -232,9 +232,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   new QApplication(*argc, *argv);
   seam = new AnsweringSeam;
   platform::InstallTestSeam(seam);
-  platform::Application->Initialize();
-  platform::Application->SetTitle("ZARVO vA1.xx to A2.xx DataBase Converter v1.0");
-  platform::Application->CreateForm(&Form1);
+  StartProgram();
   Form1->show();
   QCoreApplication::processEvents();
   return 0;

@@ -29,6 +29,7 @@
 
 #include "app/Unit1.h"
 #include "platform/TApplication.h"
+#include "tests/harness/ProgramStart.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"
@@ -164,9 +165,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--signal-during") {
     return SignalDuringConversion(argv[0], argv[2], SignalNumber(argv[3]));
   }
-  Application->Initialize();
-  Application->SetTitle("ZARVO vA1.xx to A2.xx DataBase Converter v1.0");
-  Application->CreateForm(&Form1);
+  StartProgram();
   if (argc > 1 && std::string(argv[1]) == "--close-during-conversion") {
     return CloseDuringConversion();
   }

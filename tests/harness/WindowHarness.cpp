@@ -11,7 +11,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/TApplication.h"
+#include "tests/harness/ProgramStart.h"
 
 void DestroyMainWindow() {
   WaitUntilIdle();
@@ -26,9 +26,7 @@ void DestroyMainWindow() {
 
 void MakeMainWindow() {
   DestroyMainWindow();
-  platform::Application->Initialize();
-  platform::Application->SetTitle("ZARVO vA1.xx to A2.xx DataBase Converter v1.0");
-  platform::Application->CreateForm(&Form1);
+  StartProgram();
   Form1->show();
   QCoreApplication::processEvents();
 }
