@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,15 @@ Outcome CompressBytes(TZlib& z, const Bytes& bytes, int level = 9, bool record =
   return run;
 }
 
+// A parameterised case goes by its name: in its test's name (and so in ctest's list) and
+// wherever gtest prints the parameter.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
 const Message kSuccess{"Success", 0};
 const Message kUserAbort{"User Abort", -7};
 
@@ -133,6 +143,10 @@ struct SizeCase {
   std::vector<int32_t> progress;
   std::optional<Bytes> exactOutput;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TZlibSizeTest : public testing::TestWithParam<SizeCase> {};
 
@@ -163,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"ExactlyOneBlock", kBlock, {100, 100}, std::nullopt},
         SizeCase{"OneByteMoreThanABlock", kBlock + 1, {99, 100, 100}, std::nullopt},
         SizeCase{"FiveMiB", kFiveMiB, {40, 80, 100, 100}, std::nullopt}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------
 
@@ -323,6 +337,10 @@ struct AbortCase {
   bool completeStream;
 };
 
+void PrintTo(const AbortCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TZlibAbortTest : public TZlibPumpTest, public testing::WithParamInterface<AbortCase> {};
 
 TEST_P(TZlibAbortTest, EndsWithUserAbort) {
@@ -359,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Posted by the read that finds the end: the one finishing pass writes the rest of
         // the stream, yet the outcome is still the abort.
         AbortCase{"InLastFinishingPass", 4, {40, 80, 100, 100}, kFiveMiB, true}),
-    [](const testing::TestParamInfo<AbortCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------
 // A second Compress on the same object, after a first that ended in each possible way.
@@ -368,6 +386,10 @@ struct SecondRunCase {
   const char* name;
   void (*firstRun)(TZlib& z);
 };
+
+void PrintTo(const SecondRunCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TZlibSecondRunTest : public TZlibPumpTest,
                            public testing::WithParamInterface<SecondRunCase> {};
@@ -410,6 +432,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     EXPECT_THROW(z.Compress(&source, &dest, 9),
                                                  platform::EWriteError);
                                   }}),
-    [](const testing::TestParamInfo<SecondRunCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
