@@ -127,11 +127,17 @@ bool ServiceRecordIsA1() {
 }
 
 // Keeps what the conversion needs, and what it proves against that the source is still
-// the file checked here, then reports success.
+// the file checked here, then reports success. The carried word comes from the body whose
+// CRC was just checked, not from a read of its own whose failure would go unseen and
+// leave zeros in the target. A file that ends before it cannot be converted anyway: the
+// conversion refuses a source that ends before its payload.
 void AcceptSource(const SourceBody& body, uint32_t bodyCrc) {
   Host().AddStatusLine("Service DataBase : OK");
+  const int64_t carriedAt = static_cast<int64_t>(Conversion.RecordOffset) + kA1CarriedOffset;
   uint8_t carried[kCarriedSize] = {};
-  FileRead(Conversion.SourceHandle, carried, kCarriedSize);
+  if (carriedAt + kCarriedSize <= body.size) {
+    std::memcpy(carried, body.bytes.get() + (carriedAt - kHeaderSize), kCarriedSize);
+  }
   std::memcpy(Conversion.CarriedWord, carried, kCarriedSize);
   Conversion.SourceSize = body.size;
   Conversion.SourceBodyCrc = bodyCrc;

@@ -126,15 +126,6 @@ class FaultSweepTest : public QObject {
         const std::string target = dir + "/A2_xx_SAT.ZCN";
         QVERIFY2(success == successLine, what);
         if (success) {
-          // A known fault: the Open check ignores a failed or short read of the carried word
-          // (the second of two 2-byte reads in a row) and the run writes the zeros it was
-          // cleared to. Expected to fail until the check refuses the source then.
-          const bool carriedWordRead =
-              k > 0 && call == IoCall::FileRead && clean.io[k].count == 2 &&
-              clean.io[k - 1].call == IoCall::FileRead && clean.io[k - 1].count == 2;
-          if (carriedWordRead) {
-            QEXPECT_FAIL("", "the Open check ignores a failed read of the carried word", Continue);
-          }
           const std::string problem = fixture::TargetProblem(ReadFileBytes(target), fixture_);
           QVERIFY2(problem.empty(), what + ": " + QByteArray::fromStdString(problem));
         } else if (oldTarget) {
