@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing,
 # configure build/ and build what they need; nothing else needs to be set up by hand.
-# `make package` builds the Debian package.
-BUILD     ?= build
+# `make package` builds the Debian package. Each configuration is a preset of
+# CMakePresets.json, with its build folder: default (build/), package, bench and fuzz.
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -13,50 +13,51 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
+	@cmake --preset default $(CMAKE_ARGS) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build --preset default -j $(JOBS)
 
 # Builds the program alone, not the tests, and starts it; under a virtual display when
 # this machine has none.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target zcn-converter
+	@cmake --build --preset program -j $(JOBS)
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/bin/zcn-converter; \
+	  build/bin/zcn-converter; \
 	else \
-	  xvfb-run -a $(BUILD)/bin/zcn-converter; \
+	  xvfb-run -a build/bin/zcn-converter; \
 	fi
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@ctest --preset default -j $(JOBS)
 
 # Release build without the tests, hardened with Debian's build flags, packed by CPack;
-# the package is left in the top folder.
+# the package is left in the top folder. The flags come from dpkg-buildflags at build
+# time, so they are passed here rather than written into the preset.
 PACKAGE_BUILD := build-package
 package:
 	@scripts/install-deps --package
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	  cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZCN_BUILD_TESTS=OFF \
+	  cmake --preset package \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cmake --build --preset package -j $(JOBS)
 	@cd $(PACKAGE_BUILD) && cpack -G DEB -B $(CURDIR)/$(PACKAGE_BUILD)/deb >/dev/null
 	@cp $(PACKAGE_BUILD)/deb/zcn-converter_*.deb .
 	@ls zcn-converter_*.deb
 
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZCN_BUILD_BENCH=ON -DZCN_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-bench -j $(JOBS)
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
 	@build-bench/bin/zcn-bench
 
 FUZZ_SECONDS ?= 600
 fuzz:
 	@scripts/install-deps --fuzz
-	@CXX=clang++ cmake -S . -B build-fuzz -DZCN_BUILD_FUZZ=ON -DZCN_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target zcn-fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build-fuzz/corpus
 	@build-fuzz/bin/zcn-fuzz -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus build-fuzz/bin/seeds
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz build-asan build-tsan $(PACKAGE_BUILD) zcn-converter_*.deb
+	rm -rf build build-bench build-fuzz build-asan build-tsan $(PACKAGE_BUILD) zcn-converter_*.deb
