@@ -5,8 +5,8 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/Boxes.h"
-#include "platform/TApplication.h"
+#include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 
 #include "app/Unit1.h"
 #include "channel/SourceCheck.h"
-#include "platform/Boxes.h"
-#include "platform/TApplication.h"
+#include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
 
 using namespace platform;
 

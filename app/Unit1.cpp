@@ -13,8 +13,8 @@
 
 #include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
-#include "platform/Shell.h"
-#include "platform/SkinLook.h"
+#include "platform/application/Shell.h"
+#include "platform/widgets/SkinLook.h"
 
 using namespace platform;
 

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "channel/ConversionHost.h"
-#include "platform/TForm.h"
-#include "platform/TOpenDialog.h"
-#include "platform/TsuiBuiltInFileTheme.h"
-#include "platform/TsuiButton.h"
-#include "platform/TsuiEdit.h"
-#include "platform/TsuiForm.h"
-#include "platform/TsuiGroupBox.h"
-#include "platform/TsuiImagePanel.h"
-#include "platform/TsuiMemo.h"
-#include "platform/TsuiMessageDialog.h"
-#include "platform/TsuiPanel.h"
-#include "platform/TsuiURLLabel.h"
+#include "platform/application/TForm.h"
+#include "platform/application/TOpenDialog.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
+#include "platform/widgets/TsuiButton.h"
+#include "platform/widgets/TsuiEdit.h"
+#include "platform/widgets/TsuiForm.h"
+#include "platform/widgets/TsuiGroupBox.h"
+#include "platform/widgets/TsuiImagePanel.h"
+#include "platform/widgets/TsuiMemo.h"
+#include "platform/widgets/TsuiMessageDialog.h"
+#include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/TsuiURLLabel.h"
 
 // The window holds its controls only: every other value lives in the process-wide
 // variables below, shared by the handlers and the worker.

@@ -38,9 +38,9 @@
 #include "bench/ServiceDataGenerator.h"
 #include "channel/ChannelFormat.h"
 #include "convert/Unit2.h"
-#include "platform/Boxes.h"
-#include "platform/TApplication.h"
-#include "platform/TestSeam.h"
+#include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
+#include "platform/seam/TestSeam.h"
 #include "tests/harness/ProgramStart.h"
 
 extern char** environ;

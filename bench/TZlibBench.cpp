@@ -14,7 +14,7 @@
 
 #include "bench/ServiceDataGenerator.h"
 #include "compress/TZlib.h"
-#include "platform/TFileStream.h"
+#include "platform/files/TFileStream.h"
 
 namespace {
 

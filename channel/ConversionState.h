@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileIo.h"
+#include "platform/files/FileIo.h"
 
 struct ConversionState {
   std::string SourcePath;       // full path confirmed in the dialog

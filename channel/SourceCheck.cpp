@@ -8,11 +8,11 @@
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "compress/PayloadCheck.h"
-#include "platform/Boxes.h"
-#include "platform/Exceptions.h"
-#include "platform/FileIo.h"
-#include "platform/Paths.h"
-#include "platform/TApplication.h"
+#include "platform/application/Boxes.h"
+#include "platform/files/Exceptions.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/Paths.h"
+#include "platform/application/TApplication.h"
 
 using namespace platform;
 using namespace channel;

@@ -20,10 +20,10 @@
 #include "channel/ConversionState.h"
 #include "channel/TargetAssembly.h"
 #include "channel/TargetVerification.h"
-#include "platform/Boxes.h"
-#include "platform/FileIo.h"
-#include "platform/Paths.h"
-#include "platform/TApplication.h"
+#include "platform/application/Boxes.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/Paths.h"
+#include "platform/application/TApplication.h"
 
 using namespace platform;
 using namespace channel;

@@ -3,7 +3,7 @@
 // back from the disk and must be exactly the A2.xx file of the source the Open check
 // verified and of the payload the compression step compressed.
 
-#include "platform/FileIo.h"
+#include "platform/files/FileIo.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "platform/MessagePump.h"
+#include "platform/threads/MessagePump.h"
 
 namespace {
 

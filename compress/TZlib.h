@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/TStream.h"
+#include "platform/files/TStream.h"
 
 struct z_stream_s;  // zlib's stream record; only TZlib.cpp includes zlib.h
 

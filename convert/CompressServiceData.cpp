@@ -17,9 +17,9 @@
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
 #include "convert/Unit2.h"
-#include "platform/Exceptions.h"
-#include "platform/FileIo.h"
-#include "platform/TFileStream.h"
+#include "platform/files/Exceptions.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/TFileStream.h"
 
 using namespace platform;
 

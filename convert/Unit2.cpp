@@ -1,7 +1,7 @@
 #include "convert/Unit2.h"
 
 #include "channel/ConversionHost.h"
-#include "platform/ThreadName.h"
+#include "platform/threads/ThreadName.h"
 
 ConvertThread* MYThread = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The conversion worker: the thread that runs one conversion, and its pipeline.
 
-#include "platform/TThread.h"
+#include "platform/threads/TThread.h"
 
 class ConvertThread : public platform::TThread {
  public:

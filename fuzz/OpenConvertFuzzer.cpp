@@ -32,8 +32,8 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/Boxes.h"
-#include "platform/TestSeam.h"
+#include "platform/application/Boxes.h"
+#include "platform/seam/TestSeam.h"
 #include "support/TargetCheck.h"
 #include "tests/harness/ProgramStart.h"
 

@@ -15,9 +15,9 @@
 
 #include "app/Unit1.h"
 #include "convert/Unit2.h"
-#include "platform/Boxes.h"
-#include "platform/TApplication.h"
-#include "platform/TsuiTitleButton.h"
+#include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
+#include "platform/widgets/TsuiTitleButton.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 

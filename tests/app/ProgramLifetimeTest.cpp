@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 #include "tests/harness/ProgramStart.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"

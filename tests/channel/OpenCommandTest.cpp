@@ -16,8 +16,8 @@
 
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
-#include "platform/Boxes.h"
-#include "platform/FileIo.h"
+#include "platform/application/Boxes.h"
+#include "platform/files/FileIo.h"
 #include "support/ChannelFixture.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"

@@ -22,10 +22,10 @@
 #include "channel/ConversionState.h"
 #include "channel/TargetAssembly.h"
 #include "compress/TZlib.h"
-#include "platform/Boxes.h"
-#include "platform/FileIo.h"
-#include "platform/TMemoryStream.h"
-#include "platform/TThread.h"
+#include "platform/application/Boxes.h"
+#include "platform/files/FileIo.h"
+#include "support/TMemoryStream.h"
+#include "platform/threads/TThread.h"
 #include "support/ChannelFixture.h"
 #include "support/TargetCheck.h"
 #include "tests/harness/ScriptedSeam.h"
@@ -63,8 +63,8 @@ bool Logged(const char* line) {
 }
 
 std::vector<uint8_t> CompressWithTZlib(const std::vector<uint8_t>& payload) {
-  platform::TMemoryStream source;
-  platform::TMemoryStream dest;
+  fixture::TMemoryStream source;
+  fixture::TMemoryStream dest;
   source.Write(payload.data(), static_cast<int32_t>(payload.size()));
   source.Seek(0, platform::soFromBeginning);
   auto zlib = std::make_unique<TZlib>();  // its two blocks are too large for the stack

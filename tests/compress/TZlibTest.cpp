@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "compress/TZlib.h"
-#include "platform/Exceptions.h"
-#include "platform/TMemoryStream.h"
+#include "platform/files/Exceptions.h"
+#include "support/TMemoryStream.h"
 #include "support/Inflate.h"
 
 namespace {
@@ -72,7 +72,7 @@ testing::AssertionResult IsCutStreamOf(const Bytes& stream, const Bytes& source)
   return testing::AssertionSuccess();
 }
 
-void Load(platform::TMemoryStream& stream, const Bytes& bytes) {
+void Load(fixture::TMemoryStream& stream, const Bytes& bytes) {
   stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   stream.Seek(0, platform::soFromBeginning);
 }
@@ -110,8 +110,8 @@ Outcome CompressBytes(TZlib& z, const Bytes& bytes, int level = 9, bool record =
     z.SetOnProgress(nullptr);
     z.SetOnMessage(nullptr);
   }
-  platform::TMemoryStream source;
-  platform::TMemoryStream dest;
+  fixture::TMemoryStream source;
+  fixture::TMemoryStream dest;
   Load(source, bytes);
   run.result = z.Compress(&source, &dest, level);
   run.output = dest.Bytes();
@@ -261,7 +261,7 @@ TEST(TZlibTest, LevelOutsideZlibsRangeIsZlibError) {
 // A destination that falls short raises out of Compress.
 
 // A memory stream whose write number failingWrite (counted from 1) moves one byte too few.
-class ShortWriteStream : public platform::TMemoryStream {
+class ShortWriteStream : public fixture::TMemoryStream {
  public:
   explicit ShortWriteStream(int failingWrite) : failingWrite_(failingWrite) {}
   int32_t Write(const void* buffer, int32_t count) override {
@@ -286,7 +286,7 @@ TEST(TZlibTest, ShortWriteRaisesWithoutProgressOrOutcome) {
     auto z = std::make_unique<TZlib>();
     Reports reports;
     Record(*z, reports);
-    platform::TMemoryStream source;
+    fixture::TMemoryStream source;
     Load(source, RecordText(row.size));
     ShortWriteStream dest(1);
 
@@ -315,7 +315,7 @@ class TZlibPumpTest : public testing::Test {
 };
 
 // A memory stream that posts an abort request while serving read number abortOnRead.
-class AbortingSource : public platform::TMemoryStream {
+class AbortingSource : public fixture::TMemoryStream {
  public:
   AbortingSource(TZlib* z, int abortOnRead) : z_(z), abortOnRead_(abortOnRead) {}
   int32_t Read(void* buffer, int32_t count) override {
@@ -351,7 +351,7 @@ TEST_P(TZlibAbortTest, EndsWithUserAbort) {
   Record(*z, reports);
   AbortingSource source(z.get(), c.abortOnRead);
   Load(source, bytes);
-  platform::TMemoryStream dest;
+  fixture::TMemoryStream dest;
   if (c.abortOnRead == 0) PostAbort(z.get());
 
   EXPECT_EQ(z->Compress(&source, &dest, 9), -7);
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                     SecondRunCase{"ShortWrite",
                                   [](TZlib& z) {
-                                    platform::TMemoryStream source;
+                                    fixture::TMemoryStream source;
                                     Load(source, RecordText(kFiveMiB));
                                     ShortWriteStream dest(1);
                                     EXPECT_THROW(z.Compress(&source, &dest, 9),

@@ -25,7 +25,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"

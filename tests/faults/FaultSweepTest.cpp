@@ -108,7 +108,7 @@ class FaultSweepTest : public QObject {
       for (const IoVerdict& fault : faults) {
         ++injected;
         const QByteArray what = QByteArray("call ") + QByteArray::number(k) + " " +
-                                platform::IoCallName(call) +
+                                IoCallName(call) +
                                 (fault.kind == IoVerdict::Short ? " short by one" : " failing");
         QTemporaryDir runDir;
         const std::string dir = runDir.path().toStdString();

@@ -1,7 +1,7 @@
 #include "tests/harness/ProgramStart.h"
 
 #include "app/Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 void StartProgram() {
   platform::Application->Initialize();

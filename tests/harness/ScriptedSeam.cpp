@@ -1,6 +1,6 @@
 #include "tests/harness/ScriptedSeam.h"
 
-#include "platform/Boxes.h"
+#include "platform/application/Boxes.h"
 
 using platform::IoVerdict;
 
@@ -88,4 +88,24 @@ bool ScriptedSeam::InterceptShellOpen(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
   shellOpens_.push_back(address);
   return true;
+}
+
+const char* IoCallName(platform::IoCall call) {
+  using platform::IoCall;
+  switch (call) {
+    case IoCall::FileOpen: return "FileOpen";
+    case IoCall::FileCreate: return "FileCreate";
+    case IoCall::FileRead: return "FileRead";
+    case IoCall::FileWrite: return "FileWrite";
+    case IoCall::FileSeek: return "FileSeek";
+    case IoCall::FileFlush: return "FileFlush";
+    case IoCall::FileRename: return "FileRename";
+    case IoCall::DirectoryFlush: return "DirectoryFlush";
+    case IoCall::DeleteFile: return "DeleteFile";
+    case IoCall::StreamCreate: return "StreamCreate";
+    case IoCall::StreamRead: return "StreamRead";
+    case IoCall::StreamWrite: return "StreamWrite";
+    case IoCall::StreamSeek: return "StreamSeek";
+  }
+  return "?";
 }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/TestSeam.h"
+#include "platform/seam/TestSeam.h"
+
+// The operation's name, for the messages of tests.
+const char* IoCallName(platform::IoCall call);
 
 class ScriptedSeam : public platform::TestSeam {
  public:

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/FileIo.h"
-#include "platform/TFileStream.h"
-#include "platform/TMemoryStream.h"
+#include "platform/files/Exceptions.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/TFileStream.h"
+#include "support/TMemoryStream.h"
 #include "tests/harness/ScriptedSeam.h"
 
 using namespace platform;
@@ -313,7 +313,7 @@ TEST_F(FileIoTest, StreamsReadZeroAtTheEndAndSizeKeepsThePosition) {
   Put(path, "an older, longer file");
   TFileStream file(path, fmCreate);
   EXPECT_EQ(file.Size(), 0) << "fmCreate empties an existing file";
-  TMemoryStream memory;
+  fixture::TMemoryStream memory;
   TStream* const streams[] = {&file, &memory};
   for (TStream* stream : streams) {
     SCOPED_TRACE(stream == &file ? "TFileStream" : "TMemoryStream");

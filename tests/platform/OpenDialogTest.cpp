@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform/TOpenDialog.h"
+#include "platform/application/TOpenDialog.h"
 #include "tests/harness/ScriptedSeam.h"
 
 using platform::TOpenDialog;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Placement.h"
+#include "platform/application/Placement.h"
 
 using platform::PlaceInside;
 

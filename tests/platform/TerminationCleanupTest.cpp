@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/FileIo.h"
-#include "platform/TerminationCleanup.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/TerminationCleanup.h"
 
 using namespace platform;
 

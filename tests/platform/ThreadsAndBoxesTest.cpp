@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Boxes.h"
-#include "platform/Exceptions.h"
-#include "platform/MessagePump.h"
-#include "platform/TApplication.h"
-#include "platform/TThread.h"
-#include "platform/ThreadName.h"
-#include "platform/TsuiMessageDialog.h"
-#include "platform/UiThread.h"
+#include "platform/application/Boxes.h"
+#include "platform/files/Exceptions.h"
+#include "platform/threads/MessagePump.h"
+#include "platform/application/TApplication.h"
+#include "platform/threads/TThread.h"
+#include "platform/threads/ThreadName.h"
+#include "platform/widgets/TsuiMessageDialog.h"
+#include "platform/threads/UiThread.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 

@@ -1,0 +1,154 @@
+#include "platform/files/TerminationCleanup.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A conversion holds at most three files at once; the rest is headroom.
+constexpr int kSlots = 8;
+
+enum SlotState : int { kFree = 0, kChanging = 1, kArmed = 2 };
+
+// One registered file. A slot's fields are written only while it is changing, and the
+// generation counts every change: the handler takes a slot only when it saw it armed
+// with the same generation before and after reading it, so it never acts on an entry
+// that was being rewritten meanwhile.
+struct Slot {
+  std::atomic<int> state{kFree};
+  std::atomic<unsigned> generation{0};
+  int dirFd = -1;  // the folder that holds the file, so a later chdir does not matter
+  dev_t device = 0;
+  ino_t inode = 0;
+  char baseName[NAME_MAX + 1] = {};
+  char fullName[PATH_MAX] = {};
+};
+
+Slot slots[kSlots];
+std::atomic<bool> installed{false};
+
+// Runs in the signal handler: only async-signal-safe calls.
+void RemoveRegisteredFiles() {
+  for (Slot& slot : slots) {
+    const unsigned before = slot.generation.load();
+    if (slot.state.load() != kArmed) continue;
+    const int dirFd = slot.dirFd;
+    const dev_t device = slot.device;
+    const ino_t inode = slot.inode;
+    char baseName[sizeof slot.baseName];
+    std::memcpy(baseName, slot.baseName, sizeof baseName);
+    if (slot.state.load() != kArmed || slot.generation.load() != before) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, baseName, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device &&
+        st.st_ino == inode) {
+      ::unlinkat(dirFd, baseName, 0);
+    }
+  }
+}
+
+// The handler is installed with SA_RESETHAND: the raise below, delivered when the handler
+// returns, ends the process the way the signal would have without us.
+void OnTerminationSignal(int signal) {
+  const int savedErrno = errno;
+  RemoveRegisteredFiles();
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void InstallTerminationCleanup() {
+  if (installed.exchange(true)) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  // On the thread that handles one of them the others wait. Another thread may still
+  // handle a second signal at the same time; removing a file twice is harmless, since
+  // each removal first checks that the file is still the registered one.
+  for (int blocked : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, blocked);
+  for (int handled : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+    struct sigaction previous {};
+    if (::sigaction(handled, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      continue;
+    }
+    ::sigaction(handled, &action, nullptr);
+  }
+}
+
+namespace {
+
+// Lets an armed slot go, unless another thread took it meanwhile.
+void FreeSlot(Slot& slot) {
+  int expected = kArmed;
+  if (!slot.state.compare_exchange_strong(expected, kChanging)) return;
+  slot.generation.fetch_add(1);
+  ::close(slot.dirFd);
+  slot.dirFd = -1;
+  slot.state.store(kFree);
+}
+
+// Frees the slots whose file is gone from its name or was replaced there: nothing is left
+// to remove for them, and a slot kept would wait for a file that took the name later.
+void ForgetVanishedFiles() {
+  for (Slot& slot : slots) {
+    if (slot.state.load() != kArmed) continue;
+    struct stat st {};
+    if (::fstatat(slot.dirFd, slot.baseName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == slot.device && st.st_ino == slot.inode) {
+      continue;
+    }
+    FreeSlot(slot);
+  }
+}
+
+}  // namespace
+
+void RemoveOnTermination(int fd, const std::string& name) {
+  ForgetVanishedFiles();
+  const std::string::size_type slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  struct stat st {};
+  if (base.empty() || base.size() > NAME_MAX || name.size() >= PATH_MAX ||
+      ::fstat(fd, &st) != 0) {
+    return;
+  }
+  for (Slot& slot : slots) {
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kChanging)) continue;
+    slot.generation.fetch_add(1);
+    slot.dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (slot.dirFd < 0) {
+      slot.state.store(kFree);
+      return;
+    }
+    slot.device = st.st_dev;
+    slot.inode = st.st_ino;
+    std::memcpy(slot.baseName, base.c_str(), base.size() + 1);
+    std::memcpy(slot.fullName, name.c_str(), name.size() + 1);
+    slot.state.store(kArmed);
+    return;
+  }
+}
+
+// Registration and forgetting happen on one thread at a time (the worker, or the UI
+// thread between runs), so an armed slot's name can be read without taking the slot; only
+// the slot that matches changes state, and the handler keeps seeing every other one.
+void ForgetOnTermination(const std::string& name) {
+  for (Slot& slot : slots) {
+    if (slot.state.load() == kArmed && name == slot.fullName) FreeSlot(slot);
+  }
+}
+
+}  // namespace platform
