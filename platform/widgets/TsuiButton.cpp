@@ -47,20 +47,12 @@ void TsuiButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
 
-  // Face: a soft vertical gradient that brightens under the mouse and sinks when pressed.
-  const bool hot = underMouse() && isEnabled();
   const bool down = isDown();
-  QColor top(0xF7, 0xFA, 0xFF), bottom(0xC3, 0xD3, 0xEE), edge(0x53, 0x71, 0xAA);
-  if (hot) {
-    top = QColor(0xFF, 0xFF, 0xFF);
-    bottom = QColor(0xD6, 0xE4, 0xFA);
-  }
-  if (down) std::swap(top, bottom);
-  if (!isEnabled()) {
-    top = QColor(0xF2, 0xF2, 0xF2);
-    bottom = QColor(0xDD, 0xDD, 0xDD);
-    edge = QColor(0xA8, 0xA8, 0xA8);
-  }
+  const TsuiBuiltInFileTheme::ButtonFace look =
+      TsuiBuiltInFileTheme::ButtonFaceFor(isEnabled(), underMouse() && isEnabled(), down);
+  const QColor& top = look.top;
+  const QColor& bottom = look.bottom;
+  const QColor& edge = look.edge;
   const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QLinearGradient gradient(face.topLeft(), face.bottomLeft());
   gradient.setColorAt(0, top);
@@ -96,7 +88,7 @@ void TsuiButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(1.0);
     x += glyphWidth;
   }
-  painter.setPen(isEnabled() ? fontColor_ : QColor(0x90, 0x90, 0x90));
+  painter.setPen(isEnabled() ? fontColor_ : TsuiBuiltInFileTheme::DisabledText());
   painter.drawText(QRect(x, shift, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    text());
 }

@@ -1,14 +1,12 @@
 #include "platform/widgets/TsuiEdit.h"
 
 #include "platform/threads/UiThread.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 
 namespace platform {
 
 TsuiEdit::TsuiEdit(QWidget* parent) : QLineEdit(parent) {
-  // Focused, the border turns the skin's caption blue and doubles, so it shows.
-  setStyleSheet(
-      QStringLiteral("QLineEdit { border: 1px solid black; background: white; }"
-                     "QLineEdit:focus { border: 2px solid #4064a2; }"));
+  setStyleSheet(TsuiBuiltInFileTheme::EditStyleSheet());
 }
 
 void TsuiEdit::SetText(const std::string& text) {

@@ -28,7 +28,7 @@ void TsuiImagePanel::paintEvent(QPaintEvent*) {
   painter.drawPixmap(rect(), theme_->Picture(pictureName_, size()));
   if (hasFocus()) {
     // The focus frame of the skin's buttons: a dotted line in the skin's border blue.
-    painter.setPen(QPen(QColor(0x53, 0x71, 0xAA), 1, Qt::DotLine));
+    painter.setPen(QPen(TsuiBuiltInFileTheme::BorderBlue(), 1, Qt::DotLine));
     painter.drawRect(rect().adjusted(2, 2, -3, -3));
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/TsuiMemo.h"
 
 #include "platform/widgets/SkinLook.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 
 namespace platform {
 
@@ -17,10 +18,7 @@ TsuiMemo::TsuiMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(new TStrings
 TsuiMemo::~TsuiMemo() { delete Lines; }
 
 void TsuiMemo::SetBorderColor(uint32_t color) {
-  // Focused, the border turns the skin's caption blue and doubles, so it shows.
-  setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; background: white; }"
-                               "QPlainTextEdit:focus { border: 2px solid #4064a2; }")
-                    .arg(TColorToQColor(color).name()));
+  setStyleSheet(TsuiBuiltInFileTheme::MemoStyleSheet(TColorToQColor(color)));
 }
 
 }  // namespace platform

@@ -7,25 +7,19 @@
 
 #include "platform/application/Boxes.h"
 #include "platform/widgets/SkinLook.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 #include "platform/threads/UiThread.h"
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t kCaptionBarColor = 10642496;  // the skin's caption blue
-constexpr uint32_t kFrameColor = 15849933;       // the skin's window colour
-
 // The skinned box itself: a frameless dialog with a caption bar of its own.
 QDialog* BuildDialog(const std::string& caption, const std::string& text) {
   auto* dialog = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
   dialog->setObjectName("suiMessageDialog");
   dialog->setWindowTitle(QString::fromStdString(caption));
-  dialog->setStyleSheet(
-      QStringLiteral("QDialog#suiMessageDialog { background: %1; border: 1px solid black; }"
-                     "QLabel#DialogCaption { background: %2; color: white; padding: 6px 10px; }"
-                     "QPushButton { min-width: 80px; min-height: 24px; }")
-          .arg(TColorToQColor(kFrameColor).name(), TColorToQColor(kCaptionBarColor).name()));
+  dialog->setStyleSheet(TsuiBuiltInFileTheme::MessageDialogStyleSheet());
 
   auto* title = new QLabel(QString::fromStdString(caption), dialog);
   title->setObjectName("DialogCaption");

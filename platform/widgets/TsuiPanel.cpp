@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "platform/widgets/SkinLook.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ TsuiPanel::TsuiPanel(QWidget* parent)
   foldButton_->setAutoRaise(true);
   foldButton_->setFocusPolicy(Qt::NoFocus);
   foldButton_->setCursor(Qt::PointingHandCursor);
-  foldButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  foldButton_->setStyleSheet(TsuiBuiltInFileTheme::FoldButtonStyleSheet());
   connect(foldButton_, &QToolButton::clicked, this, [this] { SetFolded(!folded_); });
   NameFoldButton();
 }
