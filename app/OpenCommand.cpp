@@ -38,4 +38,6 @@ void TForm1::OpenDroppedFile(const std::string& path) {
   OpenChosenFile(path);
 }
 
-void TForm1::OpenChosenFile(const std::string& path) { CheckSourceFile(path, OpenDir); }
+void TForm1::OpenChosenFile(const std::string& path) {
+  CheckSourceFile(path, OpenDir);
+}

@@ -34,14 +34,18 @@ constexpr uint32_t kFormColor = 15849933;     // CD D9 F1
 constexpr uint32_t kCaptionColor = 10642496;  // 40 64 A2
 constexpr uint32_t kBorderColor = 11170131;   // 53 71 AA
 
-QFont DialogFont() { return SkinFont("MS Sans Serif", 11, true); }
+QFont DialogFont() {
+  return SkinFont("MS Sans Serif", 11, true);
+}
 
 void PlaceChild(QWidget* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
 }
 
 // The hint of the banner and the credit link.
-QString GoToHint() { return QStringLiteral("Go To : %1").arg(kWebsiteHost); }
+QString GoToHint() {
+  return QStringLiteral("Go To : %1").arg(kWebsiteHost);
+}
 
 // What a screen reader announces for a control: its caption, or for a control without
 // one what it shows, and the hint that the mouse would show over it.
@@ -233,11 +237,17 @@ TForm1::TForm1() {
   SetConversionHost(this);
 }
 
-TForm1::~TForm1() { SetConversionHost(nullptr); }
+TForm1::~TForm1() {
+  SetConversionHost(nullptr);
+}
 
-void TForm1::AddStatusLine(const std::string& line) { Memo1->Lines->Add(line); }
+void TForm1::AddStatusLine(const std::string& line) {
+  Memo1->Lines->Add(line);
+}
 
-void TForm1::SetConvertEnabled(bool enabled) { Convert->SetEnabled(enabled); }
+void TForm1::SetConvertEnabled(bool enabled) {
+  Convert->SetEnabled(enabled);
+}
 
 void TForm1::ShowErrorDialog(const std::string& caption, const std::string& text) {
   suiMessageDialog1->SetCaption(caption);
@@ -245,7 +255,9 @@ void TForm1::ShowErrorDialog(const std::string& caption, const std::string& text
   suiMessageDialog1->ShowModal();
 }
 
-int32_t TForm1::GetBusy() const { return Busy; }
+int32_t TForm1::GetBusy() const {
+  return Busy;
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   TakeAsCopy(event);

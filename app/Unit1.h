@@ -40,7 +40,7 @@ class TForm1 : public platform::TForm, public ConversionHost {
   platform::TsuiMessageDialog* suiMessageDialog1;
 
   void suiImagePanel1Click(QObject* Sender);
-  void OpenClick(QObject* Sender);    // the Open command: checks a source file
+  void OpenClick(QObject* Sender);  // the Open command: checks a source file
   void FormCreate(QObject* Sender);
   void ConvertClick(QObject* Sender);  // the Convert command: starts the worker
   void EndMYThread(QObject* Sender);   // the worker has finished

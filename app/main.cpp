@@ -3,8 +3,8 @@
 
 #include "app/Unit1.h"
 #include "app/VersionInfo.h"
-#include "platform/files/Exceptions.h"
 #include "platform/application/TApplication.h"
+#include "platform/files/Exceptions.h"
 
 using platform::Application;
 

@@ -215,11 +215,10 @@ Figures ConvertOnce(const std::string& source) {
   if (seam.success_) {
     std::map<std::string, Clock::time_point> marks = seam.Marks();
     marks["payload"] = convertAt;
-    const char* const order[] = {"payload",      "compression",     "read_back",
-                                 "assembly",     "verification",    "rename_and_flush"};
+    const char* const order[] = {"payload",  "compression",  "read_back",
+                                 "assembly", "verification", "rename_and_flush"};
     for (size_t i = 0; i < std::size(order); ++i) {
-      const Clock::time_point end =
-          i + 1 < std::size(order) ? marks[order[i + 1]] : *seam.success_;
+      const Clock::time_point end = i + 1 < std::size(order) ? marks[order[i + 1]] : *seam.success_;
       figures.values[std::string("phase_") + order[i] + "_s"] =
           marks.count(order[i]) ? SecondsBetween(marks[order[i]], end) : -1;
     }

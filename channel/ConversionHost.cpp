@@ -9,7 +9,9 @@ namespace {
 std::atomic<ConversionHost*> host{nullptr};
 }  // namespace
 
-void SetConversionHost(ConversionHost* newHost) { host.store(newHost); }
+void SetConversionHost(ConversionHost* newHost) {
+  host.store(newHost);
+}
 
 ConversionHost& Host() {
   ConversionHost* current = host.load();

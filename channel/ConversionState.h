@@ -10,9 +10,9 @@
 #include "platform/files/FileIo.h"
 
 struct ConversionState {
-  std::string SourcePath;       // full path confirmed in the dialog
-  std::string SourceExtension;  // with its dot; empty when the name has none
-  std::string TargetPath;       // the source's directory, "A2_xx_", the source's name
+  std::string SourcePath;               // full path confirmed in the dialog
+  std::string SourceExtension;          // with its dot; empty when the name has none
+  std::string TargetPath;               // the source's directory, "A2_xx_", the source's name
   platform::THandle SourceHandle = -1;  // open from a successful check until used up
   int32_t RecordOffset = 0;             // R: where the service record's header starts
   uint8_t CarriedWord[2] = {0, 0};      // the source's bytes at R + 74 and R + 75

@@ -9,10 +9,10 @@
 #include "channel/ConversionState.h"
 #include "compress/PayloadCheck.h"
 #include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/Paths.h"
-#include "platform/application/TApplication.h"
 
 using namespace platform;
 using namespace channel;
@@ -117,8 +117,8 @@ int32_t FindServiceRecord(const uint8_t* body, int32_t n) {
 // short read leaves the cleared word, which fails the test.
 bool ServiceRecordIsA1() {
   uint8_t version[kVersionSize] = {};
-  FileSeek(Conversion.SourceHandle, static_cast<int64_t>(Conversion.RecordOffset) + kA1VersionOffset,
-           soFromBeginning);
+  FileSeek(Conversion.SourceHandle,
+           static_cast<int64_t>(Conversion.RecordOffset) + kA1VersionOffset, soFromBeginning);
   FileRead(Conversion.SourceHandle, version, kVersionSize);
   if (std::memcmp(version, kVersionA1.data(), kVersionSize) == 0) return true;
   Host().AddStatusLine("Wrong Service DataBase Version");

@@ -11,6 +11,8 @@
 // that falls short, or a written file that does not verify, is a failed creation
 // (Level[10]), never a success.
 
+#include "channel/TargetAssembly.h"
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -18,12 +20,11 @@
 #include "channel/ChannelFormat.h"
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
-#include "channel/TargetAssembly.h"
 #include "channel/TargetVerification.h"
 #include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/Paths.h"
-#include "platform/application/TApplication.h"
 
 using namespace platform;
 using namespace channel;
@@ -120,8 +121,9 @@ uint32_t CrcReadBack(THandle target, int64_t offset, int32_t length) {
 // record's length: both in place before the body is read back for the file CRC.
 void PatchServiceRecord(THandle target, int32_t r, int32_t compressedSize) {
   uint8_t crcBytes[kWordSize];
-  WriteLittleEndian32(crcBytes, CrcReadBack(target, static_cast<int64_t>(r) + kA2CompressedSizeOffset,
-                                            compressedSize + kA2RecordCrcFixedSize));
+  WriteLittleEndian32(crcBytes,
+                      CrcReadBack(target, static_cast<int64_t>(r) + kA2CompressedSizeOffset,
+                                  compressedSize + kA2RecordCrcFixedSize));
   SeekTo(target, static_cast<int64_t>(r) + kA2RecordCrcOffset);
   Write(target, crcBytes, kWordSize);
 
@@ -133,8 +135,7 @@ void PatchServiceRecord(THandle target, int32_t r, int32_t compressedSize) {
 
 // The file header last, with the body's length and its CRC over the body as it now
 // stands; then the whole file is pushed to the disk, where a full disk may only show.
-void WriteFileHeader(THandle target, std::array<uint8_t, kHeaderSize> header,
-                     int32_t bodyLength) {
+void WriteFileHeader(THandle target, std::array<uint8_t, kHeaderSize> header, int32_t bodyLength) {
   const uint32_t fileCrc = CrcReadBack(target, kHeaderSize, bodyLength);
   SeekTo(target, 0);
   WriteBigEndian32(header.data() + kLengthOffset, static_cast<uint32_t>(bodyLength));
@@ -188,8 +189,8 @@ void AssembleTargetFile() {
   }
 
   // The target must stay below 2 GiB like every channel file.
-  const int64_t targetSize = static_cast<int64_t>(Conversion.RecordOffset) + kA2PayloadOffset +
-                             Conversion.CompressedSize;
+  const int64_t targetSize =
+      static_cast<int64_t>(Conversion.RecordOffset) + kA2PayloadOffset + Conversion.CompressedSize;
   Conversion.TargetHandle =
       targetSize > INT32_MAX ? -1 : FileCreateHidden(targetPath, Conversion.HiddenTargetPath);
   if (Conversion.TargetHandle < 0) {

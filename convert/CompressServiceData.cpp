@@ -80,8 +80,7 @@ bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
   const THandle source = Conversion.SourceHandle;
   const int64_t size = FileSeek(source, 0, soFromEnd);
   if (size < 0) return false;
-  const int64_t start =
-      static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
+  const int64_t start = static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
   const int64_t n = size - start;
   // A source that ends before its payload would start cannot be converted.
   if (n < 0) throw EReadError("The source ends before its service payload");
@@ -104,8 +103,7 @@ bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
   Conversion.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
   Conversion.PayloadLength = length;
   const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
-  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) ==
-         Conversion.SourceBodyCrc;
+  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) == Conversion.SourceBodyCrc;
 }
 
 bool ReportFailure() {

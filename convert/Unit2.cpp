@@ -5,7 +5,9 @@
 
 ConvertThread* MYThread = nullptr;
 
-void ConvertThread::NameThread() { platform::NameCurrentThread("ExtractThread"); }
+void ConvertThread::NameThread() {
+  platform::NameCurrentThread("ExtractThread");
+}
 
 void ConvertThread::Execute() {
   NameThread();

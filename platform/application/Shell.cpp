@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void ShellExecute(QWidget*, const char*, const std::string& file, const char*, const char*,
-                  int) {
+void ShellExecute(QWidget*, const char*, const std::string& file, const char*, const char*, int) {
   TestSeam* seam = InstalledTestSeam();
   if (seam != nullptr && seam->InterceptShellOpen(file)) return;
   QDesktopServices::openUrl(QUrl(QString::fromStdString(file)));

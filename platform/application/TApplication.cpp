@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "platform/widgets/Accessibility.h"
 #include "platform/application/Boxes.h"
-#include "platform/files/Exceptions.h"
 #include "platform/application/MessageBoxDialog.h"
+#include "platform/files/Exceptions.h"
 #include "platform/files/TerminationCleanup.h"
+#include "platform/widgets/Accessibility.h"
 
 namespace platform {
 

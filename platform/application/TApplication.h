@@ -2,14 +2,13 @@
 // The application object: start-up, the title, the main window, the message loop, boxes
 // and the report of exceptions.
 
+#include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
-
-#include <QPointer>
-#include <QWidget>
 
 class QApplication;
 

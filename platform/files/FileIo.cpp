@@ -1,12 +1,11 @@
 #include "platform/files/FileIo.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <stdio.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +31,9 @@ bool IsReadOnly(const struct stat& st) {
 
 // Takes the exclusive lock that makes an open unshared. flock locks belong to the open
 // file description, so two opens within this process exclude each other as well.
-bool LockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool LockExclusive(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 // True when another open file description holds the file's lock. The probe opens the name
 // itself, so it never follows a link and never blocks on a pipe. Only a lock that is
@@ -62,8 +63,8 @@ bool ClearForCreate(const std::string& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
   const bool removable =
-      S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                              st.st_nlink == 1 && !IsReadOnly(st) && !IsHeld(name));
+      S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+                              !IsReadOnly(st) && !IsHeld(name));
   if (!removable) return false;
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
@@ -168,9 +169,12 @@ namespace detail {
 int32_t AllowedCount(IoCall call, int32_t count) {
   const IoVerdict verdict = AskSeam(call, count);
   switch (verdict.kind) {
-    case IoVerdict::Proceed: return count;
-    case IoVerdict::Fail: return -1;
-    case IoVerdict::Short: return std::max<int32_t>(0, count - verdict.shortBy);
+    case IoVerdict::Proceed:
+      return count;
+    case IoVerdict::Fail:
+      return -1;
+    case IoVerdict::Short:
+      return std::max<int32_t>(0, count - verdict.shortBy);
   }
   return count;
 }
@@ -277,8 +281,8 @@ THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
 
   // First choice: a file without any name, which nothing else can reach and which a kill
   // cannot leave behind. It gets the hidden name only when it is put in place.
-  const int unnamed = ::open(folder.empty() ? "." : folder.c_str(),
-                             O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                             S_IRUSR | S_IWUSR);
   if (unnamed >= 0) {
     if (::fchmod(unnamed, S_IRUSR | S_IWUSR) != 0 || !LockExclusive(unnamed)) {
       ::close(unnamed);
@@ -384,6 +388,8 @@ bool DeleteFile(const std::string& name) {
   return ::unlink(name.c_str()) == 0;
 }
 
-bool DeleteFileA(const std::string& name) { return DeleteFile(name); }
+bool DeleteFileA(const std::string& name) {
+  return DeleteFile(name);
+}
 
 }  // namespace platform

@@ -21,7 +21,9 @@ std::string ExtractFileExt(const std::string& path) {
 }
 
 std::string AnsiUpperCase(const std::string& text) {
-  return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
+  return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()))
+      .toUpper()
+      .toStdString();
 }
 
 int AnsiCompareStr(const std::string& a, const std::string& b) {

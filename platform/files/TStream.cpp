@@ -12,7 +12,9 @@ void TStream::WriteBuffer(const void* buffer, int32_t count) {
   if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
-int64_t TStream::Position() { return Seek(0, soFromCurrent); }
+int64_t TStream::Position() {
+  return Seek(0, soFromCurrent);
+}
 
 int64_t TStream::Size() {
   const int64_t position = Seek(0, soFromCurrent);

@@ -120,8 +120,7 @@ void RemoveOnTermination(int fd, const std::string& name) {
   const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   struct stat st {};
-  if (base.empty() || base.size() > NAME_MAX || name.size() >= PATH_MAX ||
-      ::fstat(fd, &st) != 0) {
+  if (base.empty() || base.size() > NAME_MAX || name.size() >= PATH_MAX || ::fstat(fd, &st) != 0) {
     return;
   }
   for (Slot& slot : slots) {

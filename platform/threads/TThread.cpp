@@ -15,17 +15,19 @@ namespace platform {
 
 namespace {
 
-QThread::Priority ToQtPriority(TThreadPriority) { return QThread::NormalPriority; }
+QThread::Priority ToQtPriority(TThreadPriority) {
+  return QThread::NormalPriority;
+}
 
 }  // namespace
 
 // What the running thread and the object share. The thread keeps it alive on its own,
 // so the object may go while the thread is still on its way out.
 struct TThread::Shared {
-  QSemaphore released;            // Execute may begin
+  QSemaphore released;                 // Execute may begin
   std::atomic<bool> abandoned{false};  // the object is gone: run nothing more for it
   std::atomic<bool> executed{false};   // Execute has returned or raised
-  QPointer<QThread> thread;       // deletes itself on the UI thread once finished
+  QPointer<QThread> thread;            // deletes itself on the UI thread once finished
 };
 
 TThread::TThread(bool createSuspended) : shared_(std::make_shared<Shared>()) {

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/widgets/TsuiBuiltInFileTheme.h"
 #include "platform/threads/UiThread.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 
 namespace platform {
 

@@ -88,8 +88,7 @@ void TsuiForm::paintEvent(QPaintEvent*) {
   icon_.paint(&painter, QRect(10, (kTitleHeight - iconSize) / 2, iconSize, iconSize));
   painter.setFont(captionFont_);
   painter.setPen(captionColor_);
-  painter.drawText(QRect(34, 0, width() - 34 - 4 * (TsuiTitleButton::kSize + 1) - 10,
-                         kTitleHeight),
+  painter.drawText(QRect(34, 0, width() - 34 - 4 * (TsuiTitleButton::kSize + 1) - 10, kTitleHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, caption_);
 
   painter.setPen(Qt::black);

@@ -15,7 +15,9 @@ TsuiMemo::TsuiMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(new TStrings
   setTabChangesFocus(true);
 }
 
-TsuiMemo::~TsuiMemo() { delete Lines; }
+TsuiMemo::~TsuiMemo() {
+  delete Lines;
+}
 
 void TsuiMemo::SetBorderColor(uint32_t color) {
   setStyleSheet(TsuiBuiltInFileTheme::MemoStyleSheet(TColorToQColor(color)));

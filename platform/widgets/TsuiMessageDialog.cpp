@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "platform/application/Boxes.h"
+#include "platform/threads/UiThread.h"
 #include "platform/widgets/SkinLook.h"
 #include "platform/widgets/TsuiBuiltInFileTheme.h"
-#include "platform/threads/UiThread.h"
 
 namespace platform {
 

@@ -34,9 +34,15 @@ void TsuiPanel::SetCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
-void TsuiPanel::SetBorderColor(uint32_t color) { border_ = TColorToQColor(color); }
-void TsuiPanel::SetCaptionColor(uint32_t color) { captionColor_ = TColorToQColor(color); }
-void TsuiPanel::SetColor(uint32_t color) { color_ = TColorToQColor(color); }
+void TsuiPanel::SetBorderColor(uint32_t color) {
+  border_ = TColorToQColor(color);
+}
+void TsuiPanel::SetCaptionColor(uint32_t color) {
+  captionColor_ = TColorToQColor(color);
+}
+void TsuiPanel::SetColor(uint32_t color) {
+  color_ = TColorToQColor(color);
+}
 
 void TsuiPanel::SetFolded(bool folded) {
   if (folded == folded_) return;

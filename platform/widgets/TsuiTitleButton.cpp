@@ -6,8 +6,7 @@
 
 namespace platform {
 
-TsuiTitleButton::TsuiTitleButton(QWidget* parent, TsuiBuiltInFileTheme* theme,
-                                 const QString& kind)
+TsuiTitleButton::TsuiTitleButton(QWidget* parent, TsuiBuiltInFileTheme* theme, const QString& kind)
     : QAbstractButton(parent), theme_(theme), kind_(kind) {
   setObjectName(kind + "Button");
   setAttribute(Qt::WA_Hover);
@@ -23,8 +22,8 @@ void TsuiTitleButton::paintEvent(QPaintEvent*) {
                                      : "normal";
   QPainter painter(this);
   if (!isEnabled()) painter.setOpacity(0.4);
-  painter.drawPixmap(0, 0, theme_->Picture(QStringLiteral("button-%1-%2").arg(kind_, state),
-                                           QSize(kSize, kSize)));
+  painter.drawPixmap(
+      0, 0, theme_->Picture(QStringLiteral("button-%1-%2").arg(kind_, state), QSize(kSize, kSize)));
 }
 
 }  // namespace platform

@@ -17,8 +17,12 @@ void TsuiURLLabel::SetHot(bool hot) {
   setPalette(colours);
 }
 
-void TsuiURLLabel::enterEvent(QEnterEvent*) { SetHot(true); }
-void TsuiURLLabel::leaveEvent(QEvent*) { SetHot(false); }
+void TsuiURLLabel::enterEvent(QEnterEvent*) {
+  SetHot(true);
+}
+void TsuiURLLabel::leaveEvent(QEvent*) {
+  SetHot(false);
+}
 
 void TsuiURLLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

@@ -128,9 +128,9 @@ int SignalDuringConversion(const char* self, const std::string& phase, int signa
   QTemporaryDir temp;
   if (!temp.isValid()) return Fail("no scratch directory");
   const std::string dir = temp.path().toStdString();
-  const std::vector<uint8_t> source =
-      fixture::ChannelFixture().Payload(fixture::ServicePayload(1 << 20, 4)).WriteFile(
-          dir + "/SAT.ZCN");
+  const std::vector<uint8_t> source = fixture::ChannelFixture()
+                                          .Payload(fixture::ServicePayload(1 << 20, 4))
+                                          .WriteFile(dir + "/SAT.ZCN");
   const std::vector<uint8_t> oldTarget(500, 0x5A);
   WriteFileBytes(dir + "/A2_xx_SAT.ZCN", oldTarget);
 

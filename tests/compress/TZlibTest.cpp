@@ -17,8 +17,8 @@
 
 #include "compress/TZlib.h"
 #include "platform/files/Exceptions.h"
-#include "support/TMemoryStream.h"
 #include "support/Inflate.h"
+#include "support/TMemoryStream.h"
 
 namespace {
 

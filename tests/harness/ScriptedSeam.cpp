@@ -4,8 +4,12 @@
 
 using platform::IoVerdict;
 
-ScriptedSeam::ScriptedSeam() { platform::InstallTestSeam(this); }
-ScriptedSeam::~ScriptedSeam() { platform::InstallTestSeam(nullptr); }
+ScriptedSeam::ScriptedSeam() {
+  platform::InstallTestSeam(this);
+}
+ScriptedSeam::~ScriptedSeam() {
+  platform::InstallTestSeam(nullptr);
+}
 
 std::vector<ScriptedSeam::Box> ScriptedSeam::Boxes() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -82,7 +86,9 @@ IoVerdict ScriptedSeam::OnIo(platform::IoCall call, int64_t count) {
   return rule ? rule(call, count, index) : IoVerdict{};
 }
 
-bool ScriptedSeam::FailThreadStart() { return failThreadStart; }
+bool ScriptedSeam::FailThreadStart() {
+  return failThreadStart;
+}
 
 bool ScriptedSeam::InterceptShellOpen(const std::string& address) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -93,19 +99,32 @@ bool ScriptedSeam::InterceptShellOpen(const std::string& address) {
 const char* IoCallName(platform::IoCall call) {
   using platform::IoCall;
   switch (call) {
-    case IoCall::FileOpen: return "FileOpen";
-    case IoCall::FileCreate: return "FileCreate";
-    case IoCall::FileRead: return "FileRead";
-    case IoCall::FileWrite: return "FileWrite";
-    case IoCall::FileSeek: return "FileSeek";
-    case IoCall::FileFlush: return "FileFlush";
-    case IoCall::FileRename: return "FileRename";
-    case IoCall::DirectoryFlush: return "DirectoryFlush";
-    case IoCall::DeleteFile: return "DeleteFile";
-    case IoCall::StreamCreate: return "StreamCreate";
-    case IoCall::StreamRead: return "StreamRead";
-    case IoCall::StreamWrite: return "StreamWrite";
-    case IoCall::StreamSeek: return "StreamSeek";
+    case IoCall::FileOpen:
+      return "FileOpen";
+    case IoCall::FileCreate:
+      return "FileCreate";
+    case IoCall::FileRead:
+      return "FileRead";
+    case IoCall::FileWrite:
+      return "FileWrite";
+    case IoCall::FileSeek:
+      return "FileSeek";
+    case IoCall::FileFlush:
+      return "FileFlush";
+    case IoCall::FileRename:
+      return "FileRename";
+    case IoCall::DirectoryFlush:
+      return "DirectoryFlush";
+    case IoCall::DeleteFile:
+      return "DeleteFile";
+    case IoCall::StreamCreate:
+      return "StreamCreate";
+    case IoCall::StreamRead:
+      return "StreamRead";
+    case IoCall::StreamWrite:
+      return "StreamWrite";
+    case IoCall::StreamSeek:
+      return "StreamSeek";
   }
   return "?";
 }

@@ -31,7 +31,9 @@ void MakeMainWindow() {
   QCoreApplication::processEvents();
 }
 
-std::vector<std::string> LogLines() { return Form1->Memo1->Lines->All(); }
+std::vector<std::string> LogLines() {
+  return Form1->Memo1->Lines->All();
+}
 
 bool WaitUntilIdle(int timeoutMs) {
   return QTest::qWaitFor([] { return Busy == 0 && MYThread == nullptr; }, timeoutMs);
@@ -44,7 +46,8 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {

@@ -24,13 +24,13 @@
 
 #include "app/Unit1.h"
 #include "platform/application/Boxes.h"
+#include "platform/application/TApplication.h"
 #include "platform/files/Exceptions.h"
 #include "platform/threads/MessagePump.h"
-#include "platform/application/TApplication.h"
 #include "platform/threads/TThread.h"
 #include "platform/threads/ThreadName.h"
-#include "platform/widgets/TsuiMessageDialog.h"
 #include "platform/threads/UiThread.h"
+#include "platform/widgets/TsuiMessageDialog.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 

@@ -243,8 +243,8 @@ class HostileFolderTest : public QObject {
     QTest::newRow("a byte of the compressed payload changed") << "payload byte" << level10;
     QTest::newRow("the file's last byte changed") << "last byte" << level10;
     QTest::newRow("the hidden name given to another file") << "swap" << level10;
-    QTest::newRow("the older target made read-only")
-        << "read-only" << "Level[9] : Couldn't create New ZCN File.";
+    QTest::newRow("the older target made read-only") << "read-only"
+                                                     << "Level[9] : Couldn't create New ZCN File.";
   }
 
   void meddledWithBeforeItTakesTheName() {
