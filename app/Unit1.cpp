@@ -13,7 +13,9 @@
 
 #include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
+#include "platform/application/Boxes.h"
 #include "platform/application/Shell.h"
+#include "platform/application/TApplication.h"
 #include "platform/widgets/SkinLook.h"
 
 using namespace platform;
@@ -243,6 +245,11 @@ TForm1::~TForm1() {
 
 void TForm1::AddStatusLine(const std::string& line) {
   Memo1->Lines->Add(line);
+}
+
+void TForm1::ShowMessageBox(const std::string& caption, const std::string& text,
+                            BoxButtons buttons) {
+  Application->MessageBox(text, caption, buttons == BoxButtons::OkCancel ? MB_OKCANCEL : MB_OK);
 }
 
 void TForm1::SetConvertEnabled(bool enabled) {

@@ -52,6 +52,8 @@ class TForm1 : public platform::TForm, public ConversionHost {
 
   // What the check and the conversion show on this window.
   void AddStatusLine(const std::string& line) override;
+  void ShowMessageBox(const std::string& caption, const std::string& text,
+                      BoxButtons buttons) override;
   void SetConvertEnabled(bool enabled) override;
   void ShowErrorDialog(const std::string& caption, const std::string& text) override;
   int32_t GetBusy() const override;

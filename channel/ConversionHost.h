@@ -1,8 +1,8 @@
 #pragma once
 // What the source check and the steps of a conversion need of the window that runs them:
-// a status line, the skinned error dialog, the Convert button, and the busy flag. The
-// main window implements it; the steps know nothing else of the window. Message boxes
-// they show through the application object, as every part of the program does.
+// a status line, a message box, the skinned error dialog, the Convert button, and the
+// busy flag. The main window implements it; the steps know nothing else of the window
+// and nothing of the widgets.
 //
 // Each call acts on the window on the UI thread and returns when it is done, also when
 // the worker makes it.
@@ -12,10 +12,16 @@
 
 class ConversionHost {
  public:
+  // The buttons of a message box.
+  enum class BoxButtons { Ok, OkCancel };
+
   virtual ~ConversionHost() = default;
 
   // Appends a line to the status log.
   virtual void AddStatusLine(const std::string& line) = 0;
+  // Shows a message box and waits until it is closed; its answer is not needed.
+  virtual void ShowMessageBox(const std::string& caption, const std::string& text,
+                              BoxButtons buttons = BoxButtons::Ok) = 0;
   virtual void SetConvertEnabled(bool enabled) = 0;
   // Shows the skinned error dialog (one OK button) and waits until it is closed.
   virtual void ShowErrorDialog(const std::string& caption, const std::string& text) = 0;

@@ -8,8 +8,6 @@
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "compress/PayloadCheck.h"
-#include "platform/application/Boxes.h"
-#include "platform/application/TApplication.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/Paths.h"
@@ -31,7 +29,7 @@ struct SourceBody {
 
 // Ends a failed check: the file it opened is closed again.
 void FailCheck(const char* text, const char* caption) {
-  Application->MessageBox(text, caption, MB_OK);
+  Host().ShowMessageBox(caption, text);
   Conversion.CloseSource();
 }
 
@@ -46,7 +44,7 @@ void NoteNames(const std::string& path, std::string& openDir) {
 
 bool HasChannelExtension() {
   if (AnsiCompareStr(AnsiUpperCase(Conversion.SourceExtension), ".ZCN") == 0) return true;
-  Application->MessageBox("Level[1] : Wrong File Format.", "Error", MB_OK);
+  Host().ShowMessageBox("Error", "Level[1] : Wrong File Format.");
   return false;
 }
 
@@ -54,7 +52,7 @@ bool OpenSource(const std::string& path) {
   Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
   if (Conversion.SourceHandle >= 0) return true;
   Conversion.SourceHandle = -1;
-  Application->MessageBox("Error[1] : Couldn't open ZARVO channel file.\n", "File Error", MB_OK);
+  Host().ShowMessageBox("File Error", "Error[1] : Couldn't open ZARVO channel file.\n");
   return false;
 }
 
@@ -171,7 +169,8 @@ void CheckSourceFile(const std::string& path, std::string& openDir) {
     AcceptSource(body, bodyCrc);
   } catch (...) {
     Host().AddStatusLine("An error occured.");
-    Application->MessageBox("Problem writing to file.", "File Error", MB_OKCANCEL);
+    Host().ShowMessageBox("File Error", "Problem writing to file.",
+                          ConversionHost::BoxButtons::OkCancel);
     Conversion.CloseSource();
     Host().SetConvertEnabled(false);
   }

@@ -21,8 +21,6 @@
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "channel/TargetVerification.h"
-#include "platform/application/Boxes.h"
-#include "platform/application/TApplication.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/Paths.h"
 
@@ -63,7 +61,7 @@ void Abandon() {
 
 void ReportCreationFailure(const char* text) {
   Abandon();
-  Application->MessageBox(text, "Error", MB_OK);
+  Host().ShowMessageBox("Error", text);
   Host().SetConvertEnabled(false);
 }
 
@@ -215,7 +213,7 @@ void AssembleTargetFile() {
   }
 
   Host().AddStatusLine("The New ZARVO Channel File Successfully Created.");
-  Application->MessageBox(ExtractFileName(targetPath) + " Created", "Success", MB_OK);
+  Host().ShowMessageBox("Success", ExtractFileName(targetPath) + " Created");
   Conversion.CloseSource();
   Conversion.CloseTarget();
 }
