@@ -166,7 +166,8 @@ void PutInPlace(int32_t compressedSize) {
   if (FileExists(Conversion.TargetPath) && !MayReplace(Conversion.TargetPath)) {
     throw TargetBlocked{};
   }
-  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath)) {
+  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath,
+                  Conversion.SourceHandle)) {
     throw CreationFailed{};
   }
   Conversion.HiddenTargetPath.clear();

@@ -306,10 +306,19 @@ THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
   return -1;
 }
 
-bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name) {
+bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name,
+                THandle like) {
   struct stat own {};
   if (handle < 0 || ::fstat(handle, &own) != 0) return false;
-  if (::fchmod(handle, ModeUnderUmask() | S_IRUSR | S_IWUSR) != 0) return false;
+  // A file made from a private one stays as private: others get no more than they have
+  // of the file it was made from.
+  mode_t mode = ModeUnderUmask();
+  struct stat model {};
+  if (like >= 0) {
+    if (::fstat(like, &model) != 0) return false;
+    mode &= model.st_mode;
+  }
+  if (::fchmod(handle, (mode & 0777) | S_IRUSR | S_IWUSR) != 0) return false;
   // An unnamed file is given its hidden name now, right before the rename.
   if (own.st_nlink == 0) {
     const std::string self = "/proc/self/fd/" + std::to_string(handle);

@@ -37,11 +37,13 @@ THandle FileCreate(const std::string& name);
 // ever be put.
 THandle FileCreateHidden(const std::string& name, std::string& hiddenName);
 // Puts the file open as handle, created by FileCreateHidden, in place at name in one
-// step: it gets the mode a new file would get under the umask, always readable and
-// writable by its owner, and replaces whatever stands at name (a link is replaced, never
-// followed). False when it could not, and also when the file then at name is not this one
-// (another user renamed a file of theirs to the hidden name meanwhile).
-bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name);
+// step: it gets the mode a new file would get under the umask, but no permission that the
+// file open as like (when given) lacks, always readable and writable by its owner; and it
+// replaces whatever stands at name (a link is replaced, never followed). False when it
+// could not, and also when the file then at name is not this one (another user renamed a
+// file of theirs to the hidden name meanwhile).
+bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name,
+                THandle like = -1);
 // Flushes the folder that holds name, so that a rename in it is on the disk; false on
 // failure.
 bool DirectoryFlush(const std::string& name);

@@ -417,7 +417,8 @@ TEST_F(FileIoTest, CreatedFilesAreOwnerOnlyWhateverTheUmask) {
 
 // A file written under a hidden name takes the target's name in one step. Whatever stood
 // there, a link included, is replaced and never followed; the new file gets the mode the
-// umask gives, always with the owner's read and write bits.
+// umask gives, but no more than the file it was made from gives others, always with the
+// owner's read and write bits.
 TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
   const std::string victim = Path("victim.ZCN");
   const std::string target = Path("A2_xx_SAT.ZCN");
@@ -426,12 +427,19 @@ TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
     mode_t mask;
     mode_t mode;
     bool link;
+    mode_t sourceMode;  // 0: no file to take the mode from
   } cases[] = {
-      {"umask 022 over nothing", 022, 0644, false},
-      {"umask 022 over a link", 022, 0644, true},
-      {"umask 0222", 0222, 0644, false},
-      {"umask 0777", 0777, 0600, false},
+      {"umask 022 over nothing", 022, 0644, false, 0},
+      {"umask 022 over a link", 022, 0644, true, 0},
+      {"umask 0222", 0222, 0644, false, 0},
+      {"umask 0777", 0777, 0600, false, 0},
+      {"umask 022, a source of the owner's alone", 022, 0600, false, 0600},
+      {"umask 022, a source the group may read", 022, 0640, false, 0640},
+      {"umask 000, a source all may read", 000, 0644, false, 0644},
+      {"umask 077, a source all may read", 077, 0600, false, 0644},
+      {"umask 022, a read-only private source", 022, 0600, false, 0400},
   };
+  const std::string source = Path("source.ZCN");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Put(victim, "the user's other file");
@@ -443,7 +451,16 @@ TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
     ASSERT_GE(handle, 0);
     EXPECT_EQ(hidden.rfind(Path(".A2_xx_SAT.ZCN."), 0), 0u) << hidden;
     ASSERT_EQ(FileWrite(handle, "new", 3), 3);
-    EXPECT_TRUE(FileRename(handle, hidden, target));
+    THandle like = -1;
+    if (c.sourceMode != 0) {
+      std::filesystem::remove(source);
+      Put(source, "the source");
+      ASSERT_EQ(::chmod(source.c_str(), c.sourceMode), 0);
+      like = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(like, 0);
+    }
+    EXPECT_TRUE(FileRename(handle, hidden, target, like));
+    if (like >= 0) ::close(like);
     EXPECT_TRUE(DirectoryFlush(target));
     FileClose(handle);
     ::umask(previous);

@@ -294,6 +294,20 @@ class HostileFolderTest : public QObject {
     QVERIFY2(problem.empty(), problem.c_str());
     QVERIFY(ws.LeftNothingBehind());
   }
+
+  // A target made from a source that others may not read is no more readable than it,
+  // although the umask would let others read a new file.
+  void privateSourceGivesAPrivateTarget() {
+    Workspace ws;
+    QCOMPARE(::chmod(ws.Path("SAT.ZCN").c_str(), 0600), 0);
+    const mode_t previous = ::umask(022);
+    const Run run = OpenAndConvert(ws);
+    ::umask(previous);
+    QCOMPARE(run.outcome(), Outcome::Success);
+    struct stat st {};
+    QCOMPARE(::stat(ws.Target().c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0600});
+  }
 };
 
 QTEST_MAIN(HostileFolderTest)
