@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "bench/ServiceDataGenerator.h"
 #include "channel/ChannelFormat.h"
@@ -41,7 +42,6 @@
 #include "platform/application/Boxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/seam/TestSeam.h"
-#include "tests/harness/ProgramStart.h"
 
 extern char** environ;
 

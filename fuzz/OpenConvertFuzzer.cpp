@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
 #include "platform/application/Boxes.h"
 #include "platform/seam/TestSeam.h"
 #include "support/TargetCheck.h"
-#include "tests/harness/ProgramStart.h"
 
 namespace {
 

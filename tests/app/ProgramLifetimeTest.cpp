@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "platform/application/TApplication.h"
-#include "tests/harness/ProgramStart.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
 #include "tests/support/ChannelFixture.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "tests/harness/ProgramStart.h"
 
 void DestroyMainWindow() {
   WaitUntilIdle();
