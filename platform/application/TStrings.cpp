@@ -35,14 +35,6 @@ int TStrings::Count() const {
   return count;
 }
 
-std::string TStrings::Strings(int index) const {
-  std::string line;
-  RunOnUiThread([&] {
-    if (index >= 0 && index < static_cast<int>(lines_.size())) line = lines_[index];
-  });
-  return line;
-}
-
 std::vector<std::string> TStrings::All() const {
   std::vector<std::string> all;
   RunOnUiThread([&] { all = lines_; });

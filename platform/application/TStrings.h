@@ -16,7 +16,6 @@ class TStrings {
   void Add(const std::string& line);  // appends at the end
   void Delete(int index);
   int Count() const;
-  std::string Strings(int index) const;
   std::vector<std::string> All() const;
 
  private:

@@ -73,8 +73,8 @@ namespace detail {
 // The byte count a transfer of count bytes may move once the test seam has had its say:
 // all of it without a seam, fewer when it falls short, -1 when it fails.
 int32_t AllowedCount(IoCall call, int32_t count);
-// The unshared open behind FileOpen, FileCreate and TFileStream, reported to the seam
-// as `call`. Returns a descriptor or -1.
+// The unshared open behind FileOpen and TFileStream, reported to the seam as `call`;
+// mode fmCreate goes to CreateExclusive. Returns a descriptor or -1.
 int OpenUnshared(const std::string& name, int mode, IoCall call);
 // The exclusive owner-only create behind FileCreate and TFileStream(fmCreate).
 int CreateExclusive(const std::string& name, IoCall call);

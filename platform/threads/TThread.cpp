@@ -69,7 +69,6 @@ TThread::~TThread() {
 }
 
 void TThread::SetPriority(TThreadPriority priority) {
-  priority_ = priority;
   if (shared_->thread != nullptr && shared_->thread->isRunning()) {
     shared_->thread->setPriority(ToQtPriority(priority));
   }

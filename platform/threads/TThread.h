@@ -34,7 +34,6 @@ class TThread {
   TThread& operator=(const TThread&) = delete;
 
   void SetPriority(TThreadPriority priority);
-  TThreadPriority Priority() const { return priority_; }
 
   void SetOnTerminate(TNotifyEvent handler) { onTerminate_ = std::move(handler); }
 
@@ -50,7 +49,6 @@ class TThread {
   void DoTerminate();
 
   std::shared_ptr<Shared> shared_;
-  TThreadPriority priority_ = tpNormal;
   TNotifyEvent onTerminate_;
   std::exception_ptr fatalException_;
 };

@@ -28,7 +28,6 @@ class TsuiForm : public QWidget {
   void SetCaptionFont(const QFont& font, uint32_t color);
   void SetIcon(const QIcon& icon) { icon_ = icon; }
 
-  TsuiTitleButton* ControlBoxButton() const { return controlBox_; }
   TsuiTitleButton* MinimizeButton() const { return minimize_; }
   TsuiTitleButton* MaximizeButton() const { return maximize_; }
   TsuiTitleButton* CloseButton() const { return close_; }
