@@ -14,6 +14,7 @@ struct ConversionState {
   std::string SourceExtension;          // with its dot; empty when the name has none
   std::string TargetPath;               // the source's directory, "A2_xx_", the source's name
   platform::THandle SourceHandle = -1;  // open from a successful check until used up
+  platform::THandle SourceFolder = -1;  // the folder that held it, held as long as it is
   int32_t RecordOffset = 0;             // R: where the service record's header starts
   uint8_t CarriedWord[2] = {0, 0};      // the source's bytes at R + 74 and R + 75
   int32_t CompressedSize = 0;
@@ -33,6 +34,9 @@ struct ConversionState {
   std::string HiddenTargetPath;
 
   bool SourceHeld() const { return SourceHandle >= 0; }
+  // The target's path for every file operation: its name inside the folder that held the
+  // source when it was checked, even if that folder's name was moved or replaced since.
+  std::string TargetInSourceFolder() const;
   void CloseSource();
   void CloseTarget();
   void ReleasePayload();

@@ -48,9 +48,15 @@ bool HasChannelExtension() {
   return false;
 }
 
+// Opens the source and holds the folder it is in, where its target will be written: a
+// folder renamed or replaced by a link after the check cannot send the target elsewhere.
 bool OpenSource(const std::string& path) {
   Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
-  if (Conversion.SourceHandle >= 0) return true;
+  if (Conversion.SourceHandle >= 0) {
+    Conversion.SourceFolder = FolderHolding(path, Conversion.SourceHandle);
+    if (Conversion.SourceFolder >= 0) return true;
+    Conversion.CloseSource();
+  }
   Conversion.SourceHandle = -1;
   Host().ShowMessageBox("File Error", "Error[1] : Couldn't open ZARVO channel file.\n");
   return false;

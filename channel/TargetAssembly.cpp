@@ -163,21 +163,23 @@ void PutInPlace(int32_t compressedSize) {
   if (!TargetIsVerified(Conversion.TargetHandle, Conversion.SourceHandle, compressedSize)) {
     throw CreationFailed{};
   }
-  if (FileExists(Conversion.TargetPath) && !MayReplace(Conversion.TargetPath)) {
+  const std::string target = Conversion.TargetInSourceFolder();
+  if (FileExists(target) && !MayReplace(target)) {
     throw TargetBlocked{};
   }
-  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, Conversion.TargetPath,
+  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, target,
                   Conversion.SourceHandle)) {
     throw CreationFailed{};
   }
   Conversion.HiddenTargetPath.clear();
-  DirectoryFlush(Conversion.TargetPath);
+  DirectoryFlush(target);
 }
 
 }  // namespace
 
 void AssembleTargetFile() {
-  const std::string& targetPath = Conversion.TargetPath;
+  // Every operation goes through the folder held since the check; the box names the file.
+  const std::string targetPath = Conversion.TargetInSourceFolder();
 
   // Clearing the way keeps its meaning without taking anything away yet: a file standing
   // at the name must be one that may be replaced. A link there is always replaced, never
@@ -214,7 +216,7 @@ void AssembleTargetFile() {
   }
 
   Host().AddStatusLine("The New ZARVO Channel File Successfully Created.");
-  Host().ShowMessageBox("Success", ExtractFileName(targetPath) + " Created");
+  Host().ShowMessageBox("Success", ExtractFileName(Conversion.TargetPath) + " Created");
   Conversion.CloseSource();
   Conversion.CloseTarget();
 }

@@ -331,6 +331,29 @@ bool FileRename(THandle handle, const std::string& hiddenName, const std::string
   return PutInPlace(handle, hiddenName, name);
 }
 
+THandle FolderHolding(const std::string& path, THandle file) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || file < 0) return -1;
+  const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  // The name is followed like the open that made file followed it.
+  struct stat atName {};
+  struct stat opened {};
+  if (::fstatat(dir, base.c_str(), &atName, 0) != 0 || ::fstat(file, &opened) != 0 ||
+      atName.st_dev != opened.st_dev || atName.st_ino != opened.st_ino) {
+    ::close(dir);
+    return -1;
+  }
+  return dir;
+}
+
+std::string PathInFolder(THandle folder, const std::string& name) {
+  return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
+
 bool DirectoryFlush(const std::string& name) {
   if (AskSeam(IoCall::DirectoryFlush, 0).kind == IoVerdict::Fail) return false;
   const int dir = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -44,6 +44,14 @@ THandle FileCreateHidden(const std::string& name, std::string& hiddenName);
 // file of theirs to the hidden name meanwhile).
 bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name,
                 THandle like = -1);
+
+// A handle on the folder that holds path, checked to hold the file open as file under
+// that name. Through it the folder stays the same one when its name is later moved or
+// replaced, by a link to another folder say. -1 when the folder cannot be opened, or
+// when it no longer holds that file (it was swapped since the file was opened).
+THandle FolderHolding(const std::string& path, THandle file);
+// A path to name inside the folder held as folder, whatever that folder's name is now.
+std::string PathInFolder(THandle folder, const std::string& name);
 // Flushes the folder that holds name, so that a rename in it is on the disk; false on
 // failure.
 bool DirectoryFlush(const std::string& name);

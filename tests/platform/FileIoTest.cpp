@@ -415,6 +415,30 @@ TEST_F(FileIoTest, CreatedFilesAreOwnerOnlyWhateverTheUmask) {
   }
 }
 
+// The folder held for a file keeps naming that folder after its name has been moved and
+// replaced by a link; a folder that no longer holds the opened file under its name (it
+// was swapped since the open) is not held at all.
+TEST_F(FileIoTest, HeldFolderStaysTheFolderThatHeldTheFile) {
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_directory(Path("elsewhere"));
+  Put(Path("folder/SAT.ZCN"), "source");
+  const THandle file = FileOpen(Path("folder/SAT.ZCN"), fmOpenRead);
+  ASSERT_GE(file, 0);
+  const THandle folder = FolderHolding(Path("folder/SAT.ZCN"), file);
+  ASSERT_GE(folder, 0);
+
+  std::filesystem::rename(Path("folder"), Path("folder.moved"));
+  std::filesystem::create_directory_symlink(Path("elsewhere"), Path("folder"));
+  Put(PathInFolder(folder, "A2_xx_SAT.ZCN"), "target");
+  EXPECT_EQ(Bytes(Path("folder.moved/A2_xx_SAT.ZCN")), "target");
+  EXPECT_FALSE(std::filesystem::exists(Path("elsewhere/A2_xx_SAT.ZCN")));
+
+  Put(Path("elsewhere/SAT.ZCN"), "another file of the same name");
+  EXPECT_EQ(FolderHolding(Path("folder/SAT.ZCN"), file), -1);
+  FileClose(folder);
+  FileClose(file);
+}
+
 // A file written under a hidden name takes the target's name in one step. Whatever stood
 // there, a link included, is replaced and never followed; the new file gets the mode the
 // umask gives, but no more than the file it was made from gives others, always with the

@@ -295,6 +295,35 @@ class HostileFolderTest : public QObject {
     QVERIFY(ws.LeftNothingBehind());
   }
 
+  // The target is written in the folder that held the source at Open. That folder moved
+  // away afterwards, and a link to another folder of the user's put in its place, does
+  // not send the target there, where it would replace the user's older file.
+  void sourceFolderReplacedByALinkAfterOpen() {
+    Workspace ws;
+    QTemporaryDir elsewhere;
+    const std::string otherTarget = elsewhere.path().toStdString() + "/A2_xx_SAT.ZCN";
+    std::ofstream(otherTarget) << kVictimBytes;
+    const std::string moved = ws.dir + ".moved";
+    const Run run = OpenAndConvert(ws, {}, [&] {
+      fs::rename(ws.dir, moved);
+      fs::create_directory_symlink(elsewhere.path().toStdString(), ws.dir);
+    });
+    fs::remove(ws.dir);
+    fs::rename(moved, ws.dir);
+
+    QCOMPARE(run.outcome(), Outcome::Success);
+    std::ifstream in(otherTarget);
+    const std::string other{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    QCOMPARE(other, kVictimBytes);
+    // Nothing else was made there, no hidden file either.
+    QCOMPARE(std::distance(fs::directory_iterator(elsewhere.path().toStdString()),
+                           fs::directory_iterator{}),
+             std::ptrdiff_t{1});
+    const std::string problem = fixture::TargetProblem(ReadFileBytes(ws.Target()), ws.fixture);
+    QVERIFY2(problem.empty(), problem.c_str());
+    QVERIFY(ws.LeftNothingBehind());
+  }
+
   // A target made from a source that others may not read is no more readable than it,
   // although the umask would let others read a new file.
   void privateSourceGivesAPrivateTarget() {
