@@ -5,7 +5,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 
 using namespace platform;

@@ -3,7 +3,7 @@
 
 #include "app/Unit1.h"
 #include "channel/SourceCheck.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 
 using namespace platform;

@@ -13,7 +13,7 @@
 
 #include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/Shell.h"
 #include "platform/application/TApplication.h"
 #include "platform/widgets/SkinLook.h"

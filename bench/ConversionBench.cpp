@@ -39,7 +39,7 @@
 #include "bench/ServiceDataGenerator.h"
 #include "channel/ChannelFormat.h"
 #include "convert/Unit2.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 #include "platform/seam/TestSeam.h"
 

@@ -33,7 +33,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/seam/TestSeam.h"
 #include "support/TargetCheck.h"
 

@@ -5,18 +5,17 @@
 // thread the box is shown on the UI thread without blocking the main window, and the
 // asking thread waits until the user has closed it: the run is held up, not the window.
 // An installed test seam may answer the box instead.
+//
+// Used inside the platform only: the rest of the program asks for boxes through the
+// application object and the skinned dialog, and takes their codes from BoxCodes.h.
 
 #include <QDialog>
 #include <functional>
 
+#include "platform/application/BoxCodes.h"
 #include "platform/seam/TestSeam.h"
 
 namespace platform {
-
-constexpr int MB_OK = 0x0;
-constexpr int MB_OKCANCEL = 0x1;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 // build makes the dialog on the UI thread; its result() becomes the answer. The box is
 // shown as PresentBox lays down.

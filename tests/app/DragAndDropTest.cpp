@@ -15,7 +15,7 @@
 
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "support/ChannelFixture.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"

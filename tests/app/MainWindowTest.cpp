@@ -15,7 +15,7 @@
 
 #include "app/Unit1.h"
 #include "convert/Unit2.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 #include "platform/widgets/TsuiTitleButton.h"
 #include "tests/harness/ScriptedSeam.h"

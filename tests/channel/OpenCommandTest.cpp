@@ -16,7 +16,7 @@
 
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/files/FileIo.h"
 #include "support/ChannelFixture.h"
 #include "tests/harness/ScriptedSeam.h"

@@ -22,7 +22,7 @@
 #include "channel/ConversionState.h"
 #include "channel/TargetAssembly.h"
 #include "compress/TZlib.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/files/FileIo.h"
 #include "platform/threads/TThread.h"
 #include "support/ChannelFixture.h"

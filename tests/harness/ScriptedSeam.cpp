@@ -1,6 +1,6 @@
 #include "tests/harness/ScriptedSeam.h"
 
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 
 using platform::IoVerdict;
 

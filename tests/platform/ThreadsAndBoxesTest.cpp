@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 #include "platform/files/Exceptions.h"
 #include "platform/threads/MessagePump.h"

@@ -21,7 +21,7 @@
 #include "app/Unit1.h"
 #include "channel/ConversionState.h"
 #include "convert/Unit2.h"
-#include "platform/application/Boxes.h"
+#include "platform/application/BoxCodes.h"
 #include "platform/files/FileIo.h"
 #include "support/ChannelFixture.h"
 #include "tests/harness/ScriptedSeam.h"

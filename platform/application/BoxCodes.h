@@ -1,0 +1,11 @@
+#pragma once
+// The codes of a message box: the buttons it is asked to show and the answers it gives.
+
+namespace platform {
+
+constexpr int MB_OK = 0x0;
+constexpr int MB_OKCANCEL = 0x1;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+}  // namespace platform
