@@ -30,6 +30,7 @@ put "$clean" channel/ChannelFormat.h '#pragma once' '#include <array>' '#include
 put "$clean" channel/ChannelFormat.cpp '#include "channel/ChannelFormat.h"' '#include <utility>'
 put "$clean" channel/OpenCommand.cpp '#include "channel/ChannelFormat.h"' \
   '#include "compress/TZlib.h"' '#  include "platform/files/FileIo.h"' '#include <QFileInfo>'
+put "$clean" channel/ConversionHost.h '#pragma once'
 put "$clean" convert/Unit2.h '#pragma once'
 put "$clean" convert/Unit2.cpp '#include "Unit2.h"' '#include "channel/ChannelFormat.h"'
 put "$clean" app/Unit1.cpp '#include "app/Unit1.h"' '#include "convert/Unit2.h"' \
@@ -55,6 +56,7 @@ cases=(
   "relative path upwards|channel/OpenCommand.cpp|#include \"../app/Unit1.h\"|channel/OpenCommand.cpp:1: channel includes ../app/Unit1.h of app"
   "format includes Qt|channel/ChannelFormat.h|#pragma once;#include <QByteArray>|channel/ChannelFormat.h:2: ChannelFormat includes QByteArray of Qt (the format is pure)"
   "format includes a Qt module path|channel/ChannelFormat.cpp|#include <QtCore/qglobal.h>|channel/ChannelFormat.cpp:1: ChannelFormat includes QtCore/qglobal.h of Qt (the format is pure)"
+  "format includes a neighbour|channel/ChannelFormat.cpp|#include \"channel/ChannelFormat.h\";#include \"ConversionHost.h\"|channel/ChannelFormat.cpp:2: ChannelFormat includes ConversionHost.h of channel (the format is pure)"
   "format includes platform|channel/ChannelFormat.cpp|#include \"channel/ChannelFormat.h\";#include \"platform/files/FileIo.h\"|channel/ChannelFormat.cpp:2: ChannelFormat includes platform/files/FileIo.h of platform (the format is pure)"
 )
 for case in "${cases[@]}"; do
