@@ -1,7 +1,7 @@
 // The worker-thread contracts the conversion relies on: when Execute may begin and when
 // OnTerminate runs, deleting the worker from its own OnTerminate, the thread's name,
-// boxes and UI calls asked for by the worker (the main window stays usable meanwhile),
-// and the worker's own message pump.
+// boxes and UI calls asked for by the worker, and the worker's own message pump. Boxes
+// over the main window are tested with the window, in tests/app.
 
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Unit1.h"
 #include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
 #include "platform/files/Exceptions.h"
@@ -31,8 +30,9 @@
 #include "platform/threads/ThreadName.h"
 #include "platform/threads/UiThread.h"
 #include "platform/widgets/TsuiMessageDialog.h"
+#include "tests/harness/Dialogs.h"
+#include "tests/harness/LambdaThread.h"
 #include "tests/harness/ScriptedSeam.h"
-#include "tests/harness/WindowHarness.h"
 
 using platform::Application;
 using platform::TThread;
@@ -42,19 +42,6 @@ namespace {
 bool OnUi() {
   return QThread::currentThread() == qApp->thread();
 }
-
-// A worker whose Execute is the given function.
-class LambdaThread : public TThread {
- public:
-  explicit LambdaThread(std::function<void()> body, bool createSuspended = false)
-      : TThread(createSuspended), body_(std::move(body)) {}
-
- protected:
-  void Execute() override { body_(); }
-
- private:
-  std::function<void()> body_;
-};
 
 // A worker whose constructor takes its time after the base class has started the
 // thread, and whose Execute reads what that constructor set.
@@ -79,21 +66,6 @@ struct LeaveMark {
   ~LeaveMark() { left = true; }
 };
 
-QDialog* VisibleDialog(const QString& caption) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* dialog = qobject_cast<QDialog*>(widget);
-    if (dialog != nullptr && dialog->isVisible() && dialog->windowTitle() == caption) {
-      return dialog;
-    }
-  }
-  return nullptr;
-}
-
-QPushButton* BoxButton(QDialog* box, QDialogButtonBox::StandardButton which) {
-  auto* buttons = box->findChild<QDialogButtonBox*>();
-  return buttons == nullptr ? nullptr : buttons->button(which);
-}
-
 }  // namespace
 
 constexpr int kEscape = -1;  // a row that presses Escape instead of a button
@@ -103,7 +75,6 @@ class ThreadsAndBoxesTest : public QObject {
 
  private slots:
   void cleanup() {
-    Busy = 0;
     QTest::qWait(20);  // threads that have ended remove themselves
   }
 
@@ -266,53 +237,6 @@ class ThreadsAndBoxesTest : public QObject {
     QVERIFY(!boxes[1].forWorker);
   }
 
-  void realBoxForWorkerLeavesTheMainWindowUsable() {
-    MakeMainWindow();
-    ScriptedSeam seam;
-    seam.showReal = [](const platform::BoxRequest& request) { return request.forWorker; };
-    std::atomic<bool> answered{false};
-    int result = 0;
-    auto* worker = new LambdaThread([&] {
-      result = Application->MessageBox("Compression failed.", "Zlib Error", platform::MB_OK);
-      answered = true;
-    });
-    bool terminated = false;
-    worker->SetOnTerminate([&](TThread*) { terminated = true; });
-
-    QPointer<QDialog> box;
-    QVERIFY(QTest::qWaitFor([&] { return (box = VisibleDialog("Zlib Error")) != nullptr; }, 5000));
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-
-    // The UI thread goes on serving its events: a timer ticks...
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
-    timer.start(5);
-    QVERIFY(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
-    // ...and the main window takes a click: Open refuses while a conversion runs.
-    Busy = 1;
-    QTest::mouseClick(Form1->Open, Qt::LeftButton);
-    Busy = 0;
-    const auto boxes = seam.Boxes();
-    QCOMPARE(boxes.size(), size_t{2});
-    QCOMPARE(boxes[1].text, std::string("W[1] : Application Busy."));
-    QCOMPARE(boxes[1].caption, std::string("Warning"));
-    QVERIFY(!boxes[1].forWorker);
-    QVERIFY(!answered);
-
-    // The user closes the worker's box, and the worker goes on.
-    QVERIFY(!box.isNull());
-    QPushButton* ok = BoxButton(box, QDialogButtonBox::Ok);
-    QVERIFY(ok != nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return terminated; }, 5000));
-    QVERIFY(answered);
-    QCOMPARE(result, platform::IDOK);
-    QVERIFY(QTest::qWaitFor([&] { return box.isNull(); }, 5000));  // the box is released
-    delete worker;
-    DestroyMainWindow();
-  }
-
   void realBoxOnUiThreadIsModalAndAnswersTheButtonClicked_data() {
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("button");
@@ -355,91 +279,6 @@ class ThreadsAndBoxesTest : public QObject {
     QVERIFY(modal);
     QCOMPARE(cancelShown, flags == platform::MB_OKCANCEL);
     QCOMPARE(result, answer);
-  }
-
-  void realBoxesAreCentredStackedAndTakeTheFocus() {
-    MakeMainWindow();
-    const QRect area = Form1->screen()->availableGeometry();
-    ScriptedSeam seam;
-    seam.showReal = [](const platform::BoxRequest&) { return true; };
-
-    // What each box showed: its frame, and where the keyboard focus was.
-    struct Seen {
-      QRect frame;
-      bool active = false;
-      bool focusOnDefaultButton = false;
-    };
-    Seen first, second;
-    bool firstShownUnderSecond = false;
-    int secondAnswer = 0;
-    int stage = 0;  // 0: waiting for the first box, 1: for the second, 2: done
-    const auto see = [](QDialog* box) {
-      // The window system reports the activation a moment after the box appears.
-      const bool active =
-          QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 1000);
-      auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-      return Seen{box->frameGeometry(), active,
-                  button != nullptr && button->window() == box && button->isDefault()};
-    };
-    // A timer is not run again while its own slot waits in a box, so each box has one.
-    QTimer firstTicker, secondTicker;
-    connect(&firstTicker, &QTimer::timeout, this, [&] {
-      QDialog* box = VisibleDialog("Error");
-      if (stage != 0 || box == nullptr) return;
-      first = see(box);
-      stage = 1;
-      // A second box opens while the first is still shown.
-      platform::TsuiMessageDialog skinned(nullptr);
-      skinned.SetCaption("Compression Error");
-      skinned.SetText("Error[8] : Compression failed.");
-      secondAnswer = skinned.ShowModal();
-      // Enter answers the first box once it has the focus again.
-      if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 1000) &&
-          QApplication::focusWidget() != nullptr) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      }
-    });
-    connect(&secondTicker, &QTimer::timeout, this, [&] {
-      QDialog* box = VisibleDialog("Compression Error");
-      if (stage != 1 || box == nullptr) return;
-      second = see(box);
-      firstShownUnderSecond = VisibleDialog("Error") != nullptr;
-      stage = 2;
-      if (QApplication::focusWidget() != nullptr) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      }
-    });
-    firstTicker.start(10);
-    secondTicker.start(10);
-    // Boxes that Enter did not answer are closed after a while, so the test fails
-    // instead of hanging.
-    QTimer::singleShot(5000, this, [] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
-          dialog->done(0);
-        }
-      }
-    });
-    const int firstAnswer =
-        Application->MessageBox("Level[1] : Wrong File Format.", "Error", platform::MB_OK);
-    QCOMPARE(stage, 2);
-    QCOMPARE(firstAnswer, platform::IDOK);
-    QCOMPARE(secondAnswer, 1);
-
-    // Centred on the main window's screen, inside its free area...
-    QVERIFY(area.contains(first.frame));
-    QVERIFY((first.frame.center() - area.center()).manhattanLength() <= 2);
-    // ...and the one that opened over it moved down and right, both texts in view.
-    QVERIFY(firstShownUnderSecond);
-    QVERIFY(area.contains(second.frame));
-    QVERIFY((second.frame.center() - area.center() - QPoint(32, 32)).manhattanLength() <= 2);
-
-    // Each took the keyboard focus on its default button.
-    for (const Seen* seen : {&first, &second}) {
-      QVERIFY(seen->active);
-      QVERIFY(seen->focusOnDefaultButton);
-    }
-    DestroyMainWindow();
   }
 
   void runOnUiThreadRunsInOrderAndPassesExceptionsBack() {
