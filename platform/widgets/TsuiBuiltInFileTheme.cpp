@@ -42,6 +42,15 @@ QColor TsuiBuiltInFileTheme::WindowColour() {
 QColor TsuiBuiltInFileTheme::DisabledText() {
   return QColor(0x90, 0x90, 0x90);
 }
+QColor TsuiBuiltInFileTheme::Text() {
+  return QColor(Qt::black);
+}
+QColor TsuiBuiltInFileTheme::WindowOutline() {
+  return QColor(Qt::black);
+}
+QColor TsuiBuiltInFileTheme::PanelCaptionText() {
+  return QColor(Qt::white);
+}
 
 // A soft vertical gradient that brightens under the mouse, sinks when pressed and greys
 // out when disabled.

@@ -20,11 +20,15 @@ class TsuiBuiltInFileTheme : public QObject {
   QPixmap Picture(const QString& name, QSize size) const;
 
   // The skin's colours: caption blue for captions and focus borders, border blue for
-  // frames, button edges and focus dots, and the window colour.
+  // frames, button edges and focus dots, and the window colour; the text of boxes, the
+  // line around the window, and the caption text on a panel's bar.
   static QColor CaptionBlue();
   static QColor BorderBlue();
   static QColor WindowColour();
   static QColor DisabledText();
+  static QColor Text();
+  static QColor WindowOutline();
+  static QColor PanelCaptionText();
 
   // A button's face, top and bottom of its gradient and its edge, in its present state.
   struct ButtonFace {

@@ -91,7 +91,7 @@ void TsuiForm::paintEvent(QPaintEvent*) {
   painter.drawText(QRect(34, 0, width() - 34 - 4 * (TsuiTitleButton::kSize + 1) - 10, kTitleHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, caption_);
 
-  painter.setPen(Qt::black);
+  painter.setPen(TsuiBuiltInFileTheme::WindowOutline());
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -29,7 +29,7 @@ QDialog* BuildDialog(const std::string& caption, const std::string& text) {
   message->setObjectName("MessageText");
   message->setFont(SkinFont("MS Sans Serif", 11, false));
   QPalette colours = message->palette();
-  colours.setColor(QPalette::WindowText, Qt::black);
+  colours.setColor(QPalette::WindowText, TsuiBuiltInFileTheme::Text());
   message->setPalette(colours);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), dialog);

@@ -71,7 +71,7 @@ void TsuiPanel::paintEvent(QPaintEvent*) {
   gradient.setColorAt(0, captionColor_.lighter(135));
   gradient.setColorAt(1, captionColor_);
   painter.fillRect(bar, gradient);
-  painter.setPen(Qt::white);
+  painter.setPen(TsuiBuiltInFileTheme::PanelCaptionText());
   painter.setFont(font());
   painter.drawText(bar.adjusted(8, 0, -kCaptionHeight, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    caption_);
