@@ -22,6 +22,18 @@ TZlib::TZlib() : FZStream(std::make_unique<z_stream>()) {
 // Every Compress has ended its deflate state on the way out, so only the record is left.
 TZlib::~TZlib() = default;
 
+void TZlib::RunEnd::EndDeflate() {
+  if (deflateEnded_) return;
+  deflateEnd(zlib_.FZStream.get());
+  deflateEnded_ = true;
+}
+
+TZlib::RunEnd::~RunEnd() {
+  EndDeflate();
+  zlib_.FSource = nullptr;
+  zlib_.FDest = nullptr;
+}
+
 int32_t TZlib::Compress(platform::TStream* source, platform::TStream* dest, int level) {
   z_stream* const strm = FZStream.get();
 
@@ -44,33 +56,28 @@ int32_t TZlib::Compress(platform::TStream* source, platform::TStream* dest, int 
       deflateInit_(strm, level, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
   if (initResult != Z_OK) FLastResult = initResult;
 
-  try {
-    // Main phase: a deflate pass per look at the input block, until the source runs dry.
-    while (initResult == Z_OK && !FAbort) {
-      if (FillInput() == 0) break;
-      FLastResult = deflate(strm, Z_NO_FLUSH);
-      FlushOutput();  // even after a failed deflate: what it produced is written
-      if (FLastResult != Z_OK) break;
-      DoProgress(GetPercent());
-    }
+  // However the run ends, zlib's state is ended and no reference to the caller's streams
+  // is kept; a stream error goes on to the caller unchanged.
+  RunEnd end(*this);
 
-    // Finishing phase: drain what zlib holds, then its final block and the trailer.
-    while (initResult == Z_OK && !FAbort) {
-      FLastResult = deflate(strm, Z_FINISH);
-      if (FlushOutput() == 0) break;
-      if (FLastResult != Z_OK) break;  // Z_STREAM_END at the normal end
-    }
-
+  // Main phase: a deflate pass per look at the input block, until the source runs dry.
+  while (initResult == Z_OK && !FAbort) {
+    if (FillInput() == 0) break;
+    FLastResult = deflate(strm, Z_NO_FLUSH);
+    FlushOutput();  // even after a failed deflate: what it produced is written
+    if (FLastResult != Z_OK) break;
     DoProgress(GetPercent());
-  } catch (...) {
-    // A stream error goes to the caller unchanged, but without leaking zlib's state or
-    // leaving references to the caller's streams behind.
-    deflateEnd(strm);
-    FSource = nullptr;
-    FDest = nullptr;
-    throw;
   }
-  deflateEnd(strm);
+
+  // Finishing phase: drain what zlib holds, then its final block and the trailer.
+  while (initResult == Z_OK && !FAbort) {
+    FLastResult = deflate(strm, Z_FINISH);
+    if (FlushOutput() == 0) break;
+    if (FLastResult != Z_OK) break;  // Z_STREAM_END at the normal end
+  }
+
+  DoProgress(GetPercent());
+  end.EndDeflate();
 
   // Outcome.
   if (FAbort) {
@@ -81,9 +88,6 @@ int32_t TZlib::Compress(platform::TStream* source, platform::TStream* dest, int 
     DoMessage("Success", Z_OK);
     FLastResult = Z_OK;
   }
-
-  FSource = nullptr;
-  FDest = nullptr;
   return FAbort ? kUserAbort : FLastResult.load();
 }
 

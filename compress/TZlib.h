@@ -71,6 +71,22 @@ class TZlib {
   // number of bytes written.
   int32_t FlushOutput();
 
+  // The end of a Compress run, on every way out: ends the deflate state, once, and lets
+  // go of the caller's streams.
+  class RunEnd {
+   public:
+    explicit RunEnd(TZlib& zlib) : zlib_(zlib) {}
+    ~RunEnd();
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+    // Ends the deflate state now, before the outcome is reported.
+    void EndDeflate();
+
+   private:
+    TZlib& zlib_;
+    bool deflateEnded_ = false;
+  };
+
   std::unique_ptr<z_stream_s> FZStream;
   platform::TStream* FSource = nullptr;  // not owned; set only while Compress runs
   platform::TStream* FDest = nullptr;    // not owned; set only while Compress runs
