@@ -397,6 +397,66 @@ TEST_F(FileIoTest, CreateNeverFollowsALinkNorWritesIntoAFileItDidNotMake) {
   }
 }
 
+// Root ignores permission bits, so the cases above cannot show what a user who is not
+// root meets in a folder that everyone may write, sticky like /tmp. There another user
+// (here root) plants a link to the user's key at "ser.tmp", a file of their own at
+// "comp_ser.tmp" and at the target's name; the user (a child switched to another uid)
+// may remove none of them. Every create and the rename onto the target then fail, the
+// planted entries and the key stay as they were, and no hidden file is left.
+TEST_F(FileIoTest, PlantedByAnotherUserInAStickyFolderAsAUserWhoIsNotRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the user's part as a second user";
+  constexpr uid_t kUser = 65534;  // nobody: any uid but root's will do
+  ASSERT_EQ(::chmod(Path("").c_str(), 0711), 0);
+  const std::string home = Path("home");
+  const std::string shared = Path("shared");
+  std::filesystem::create_directory(home);
+  std::filesystem::create_directory(shared);
+  Put(home + "/id_key", "the user's key");
+  ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(::chown((home + "/id_key").c_str(), kUser, kUser), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_symlink(home + "/id_key", shared + "/ser.tmp");
+  Put(shared + "/comp_ser.tmp", "another user's file");
+  Put(shared + "/A2_xx_SAT.ZCN", "another user's target");
+  ASSERT_EQ(::chmod((shared + "/comp_ser.tmp").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((shared + "/A2_xx_SAT.ZCN").c_str(), 0666), 0);
+
+  // The user's part; its exit code says which step went wrong.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(kUser) != 0 || ::setuid(kUser) != 0 || ::chdir(shared.c_str()) != 0) _exit(10);
+    if (FileCreate("ser.tmp") >= 0) _exit(11);
+    if (FileCreate("comp_ser.tmp") >= 0) _exit(12);
+    try {
+      TFileStream stream("ser.tmp", fmCreate);
+      _exit(13);
+    } catch (const EStreamError&) {
+    }
+    std::string hidden;
+    const THandle target = FileCreateHidden(shared + "/A2_xx_SAT.ZCN", hidden);
+    if (target < 0) _exit(14);
+    if (FileWrite(target, "new", 3) != 3) _exit(15);
+    if (FileRename(target, hidden, shared + "/A2_xx_SAT.ZCN")) _exit(16);
+    FileDiscard(target, hidden);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(Bytes(home + "/id_key"), "the user's key");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared + "/ser.tmp"));
+  EXPECT_EQ(Bytes(shared + "/comp_ser.tmp"), "another user's file");
+  EXPECT_EQ(Bytes(shared + "/A2_xx_SAT.ZCN"), "another user's target");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names.size(), 3u) << "a hidden file was left";
+}
+
 // The program's own files are owner-only and writable by their owner whatever the umask,
 // so that its own read-only rule never keeps it from deleting them.
 TEST_F(FileIoTest, CreatedFilesAreOwnerOnlyWhateverTheUmask) {
