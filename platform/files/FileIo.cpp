@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/Paths.h"
 #include "platform/files/TerminationCleanup.h"
 #include "platform/seam/TestSeam.h"
 
@@ -125,8 +126,8 @@ std::string RandomSuffix() {
 constexpr std::string::size_type kHiddenBaseMax = 200;
 
 std::string FolderOf(const std::string& name) {
-  const std::string::size_type slash = name.rfind('/');
-  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string folder = ExtractFilePath(name);
+  return folder.empty() ? "." : folder;
 }
 
 // Moves the file open as handle from hiddenName to name in one step. A rename moves
@@ -270,19 +271,18 @@ THandle FileCreate(const std::string& name) {
 THandle FileCreateHidden(const std::string& name, std::string& hiddenName) {
   hiddenName.clear();
   if (AskSeam(IoCall::FileCreate, 0).kind == IoVerdict::Fail) return -1;
-  const std::string::size_type slash = name.rfind('/');
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::string base = ExtractFileName(name);
   struct stat st {};
   if (base.empty() || (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return -1;
-  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string folder = ExtractFilePath(name);
   // The hidden name is the target's, cut short enough that the dot and the suffix still
   // fit the file system's limit of 255 bytes for a name.
   const std::string hiddenBase = "." + base.substr(0, kHiddenBaseMax) + ".";
 
   // First choice: a file without any name, which nothing else can reach and which a kill
   // cannot leave behind. It gets the hidden name only when it is put in place.
-  const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
-                             S_IRUSR | S_IWUSR);
+  const int unnamed =
+      ::open(FolderOf(name).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (unnamed >= 0) {
     if (::fchmod(unnamed, S_IRUSR | S_IWUSR) != 0 || !LockExclusive(unnamed)) {
       ::close(unnamed);
@@ -332,12 +332,9 @@ bool FileRename(THandle handle, const std::string& hiddenName, const std::string
 }
 
 THandle FolderHolding(const std::string& path, THandle file) {
-  const std::string::size_type slash = path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = ExtractFileName(path);
   if (base.empty() || file < 0) return -1;
-  const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return -1;
   // The name is followed like the open that made file followed it.
   struct stat atName {};
