@@ -55,6 +55,14 @@ void RemoveRegisteredFiles() {
   }
 }
 
+}  // namespace
+
+void RemoveRegisteredFilesNow() {
+  RemoveRegisteredFiles();
+}
+
+namespace {
+
 // The handler is installed with SA_RESETHAND: the raise below, delivered when the handler
 // returns, ends the process the way the signal would have without us.
 void OnTerminationSignal(int signal) {

@@ -12,6 +12,11 @@ namespace platform {
 // Installs the handler of the three termination signals; later calls do nothing.
 void InstallTerminationCleanup();
 
+// Removes now the registered files that are still standing, for an end of the process
+// that comes without a signal (the display lost, exit called from a library). Only
+// async-signal-safe calls: it may run from a handler or from an exit hook.
+void RemoveRegisteredFilesNow();
+
 // Registers the file open as fd, just created at name (relative to the current directory
 // or absolute). Without a free place the file is simply not registered.
 void RemoveOnTermination(int fd, const std::string& name);

@@ -17,6 +17,9 @@ bool TestSeam::AnswerOpenDialog(const OpenDialogRequest&, std::optional<std::str
 IoVerdict TestSeam::OnIo(IoCall, int64_t) {
   return {};
 }
+bool TestSeam::Offers(FsAbility) {
+  return true;
+}
 bool TestSeam::FailThreadStart() {
   return false;
 }

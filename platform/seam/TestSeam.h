@@ -27,6 +27,18 @@ enum class IoCall {
   StreamSeek,
 };
 
+// The optional abilities of a file system. The file layer uses each where the file system
+// at hand turns out to have it and does without where it does not; a seam may take any of
+// them away everywhere, so that every way of doing without runs in the tests.
+enum class FsAbility {
+  UnnamedFiles,    // files created without a name, named once whole
+  ExchangeRename,  // two names swapped in one step
+  ModeChanges,     // a file's permission bits set after it was created
+  Links,           // hard and symbolic links
+  Locks,           // advisory whole-file locks
+  ProcFiles,       // the kernel's per-process files (/proc)
+};
+
 struct IoVerdict {
   enum Kind { Proceed, Fail, Short };
   Kind kind = Proceed;
@@ -62,6 +74,9 @@ class TestSeam {
   // Called on the calling thread (UI or worker) before each file operation, with the
   // byte count it asks for (0 where there is none).
   virtual IoVerdict OnIo(IoCall call, int64_t count);
+
+  // Return false to take the ability away from every file system, as if none had it.
+  virtual bool Offers(FsAbility ability);
 
   // Return true to make the next thread start fail.
   virtual bool FailThreadStart();
