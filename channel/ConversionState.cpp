@@ -8,18 +8,16 @@ ConversionState Conversion;
 void ConversionState::CloseSource() {
   if (SourceHandle >= 0) platform::FileClose(SourceHandle);
   SourceHandle = -1;
-  if (SourceFolder >= 0) platform::FileClose(SourceFolder);
-  SourceFolder = -1;
+  SourceFolder.Close();
+  SourceThroughLink = false;
 }
 
-std::string ConversionState::TargetInSourceFolder() const {
-  if (SourceFolder < 0) return TargetPath;
-  return platform::PathInFolder(SourceFolder, platform::ExtractFileName(TargetPath));
+std::string ConversionState::TargetName() const {
+  return platform::ExtractFileName(TargetPath);
 }
 
 void ConversionState::CloseTarget() {
-  if (TargetHandle >= 0) platform::FileClose(TargetHandle);
-  TargetHandle = -1;
+  Target.reset();
 }
 
 void ConversionState::ReleasePayload() {

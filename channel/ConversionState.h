@@ -8,18 +8,22 @@
 #include <string>
 
 #include "platform/files/FileIo.h"
+#include "platform/files/Folder.h"
+#include "platform/files/SafeFile.h"
 
 struct ConversionState {
   std::string SourcePath;               // full path confirmed in the dialog
   std::string SourceExtension;          // with its dot; empty when the name has none
   std::string TargetPath;               // the source's directory, "A2_xx_", the source's name
   platform::THandle SourceHandle = -1;  // open from a successful check until used up
-  platform::THandle SourceFolder = -1;  // the folder that held it, held as long as it is
+  platform::Folder SourceFolder;        // the folder that held it, held as long as it is
+  bool SourceThroughLink = false;       // the name picked was a link to the file
   int32_t RecordOffset = 0;             // R: where the service record's header starts
   uint8_t CarriedWord[2] = {0, 0};      // the source's bytes at R + 74 and R + 75
   int32_t CompressedSize = 0;
   std::unique_ptr<uint8_t[]> CompressedPayload;
-  platform::THandle TargetHandle = -1;
+  // The target while it is written, under a hidden name or none, until it is put in place.
+  std::unique_ptr<platform::SafeFile> Target;
 
   // What the check saw of the source, so that a conversion can prove it uses the same
   // content: its size, the CRC-32 of its body (offset 64 to the end) and of the part of
@@ -30,13 +34,11 @@ struct ConversionState {
   // The service payload that was compressed, for the check of the written target.
   int32_t PayloadLength = 0;
   uint32_t PayloadCrc = 0;
-  // The hidden file the target is written as, until it is put in place; empty otherwise.
-  std::string HiddenTargetPath;
 
   bool SourceHeld() const { return SourceHandle >= 0; }
-  // The target's path for every file operation: its name inside the folder that held the
-  // source when it was checked, even if that folder's name was moved or replaced since.
-  std::string TargetInSourceFolder() const;
+  // The target's name inside the folder that held the source when it was checked, where
+  // every operation on the target takes place, whatever that folder's name is now.
+  std::string TargetName() const;
   void CloseSource();
   void CloseTarget();
   void ReleasePayload();

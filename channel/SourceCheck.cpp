@@ -53,8 +53,11 @@ bool HasChannelExtension() {
 bool OpenSource(const std::string& path) {
   Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
   if (Conversion.SourceHandle >= 0) {
-    Conversion.SourceFolder = FolderHolding(path, Conversion.SourceHandle);
-    if (Conversion.SourceFolder >= 0) return true;
+    Conversion.SourceFolder = Folder::Holding(path, Conversion.SourceHandle);
+    if (Conversion.SourceFolder.IsOpen()) {
+      Conversion.SourceThroughLink = Conversion.SourceFolder.IsLink(ExtractFileName(path));
+      return true;
+    }
     Conversion.CloseSource();
   }
   Conversion.SourceHandle = -1;

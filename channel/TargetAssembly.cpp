@@ -3,12 +3,12 @@
 // payload), its two CRCs are computed from bytes read back, and the file header is
 // written last.
 //
-// The file is written under a hidden name beside the target and flushed; it is then read
-// back whole and verified, and only then takes the target's name in one rename. Whatever
-// stood at the name before stays as it was until that rename, and on any failure the
-// hidden file is removed: a failed, killed or full-disk run never costs an older target
-// and never leaves a part of a file at its name. Every read and write is checked; one
-// that falls short, or a written file that does not verify, is a failed creation
+// The file is written beside the target, without a name or under a hidden one, and
+// flushed; it is then read back whole and verified, and only then takes the target's name
+// in one rename. Whatever stood at the name before stays as it was until that rename, and
+// on any failure the unfinished file is removed: a failed, killed or full-disk run never
+// costs an older target and never leaves a part of a file at its name. Every read and write is
+// checked; one that falls short, or a written file that does not verify, is a failed creation
 // (Level[10]), never a success.
 
 #include "channel/TargetAssembly.h"
@@ -49,11 +49,9 @@ void SeekTo(THandle handle, int64_t offset) {
   if (FileSeek(handle, offset, soFromBeginning) != offset) throw CreationFailed{};
 }
 
-// Lets go of everything a failed assembly holds: the hidden file goes, the source is
-// closed (unchanged) and the payload released, so the next Open of the file works.
+// Lets go of everything a failed assembly holds: the unfinished target goes, the source
+// is closed (unchanged) and the payload released, so the next Open of the file works.
 void Abandon() {
-  FileDiscard(Conversion.TargetHandle, Conversion.HiddenTargetPath);
-  Conversion.HiddenTargetPath.clear();
   Conversion.CloseTarget();
   Conversion.CloseSource();
   Conversion.ReleasePayload();
@@ -132,19 +130,19 @@ void PatchServiceRecord(THandle target, int32_t r, int32_t compressedSize) {
 }
 
 // The file header last, with the body's length and its CRC over the body as it now
-// stands; then the whole file is pushed to the disk, where a full disk may only show.
+// stands.
 void WriteFileHeader(THandle target, std::array<uint8_t, kHeaderSize> header, int32_t bodyLength) {
   const uint32_t fileCrc = CrcReadBack(target, kHeaderSize, bodyLength);
   SeekTo(target, 0);
   WriteBigEndian32(header.data() + kLengthOffset, static_cast<uint32_t>(bodyLength));
   WriteBigEndian32(header.data() + kCrcOffset, fileCrc);
   Write(target, header.data(), kHeaderSize);
-  if (!FileFlush(target)) throw CreationFailed{};
 }
 
-// The target's one forward pass, then its patches and its header.
+// The target's one forward pass, then its patches and its header; then the whole file is
+// pushed to the disk, where a full disk may only show.
 void WriteTarget() {
-  const THandle target = Conversion.TargetHandle;
+  const THandle target = Conversion.Target->Handle();
   const int32_t r = Conversion.RecordOffset;
   const int32_t compressedSize = Conversion.CompressedSize;
   const std::array<uint8_t, kHeaderSize> header = TypedHeader();
@@ -153,38 +151,44 @@ void WriteTarget() {
   WriteServiceRecord(target, header, compressedSize);
   PatchServiceRecord(target, r, compressedSize);
   WriteFileHeader(target, header, r + compressedSize + kA2SubHeaderSize);
+  if (!Conversion.Target->Flush()) throw CreationFailed{};
+}
+
+// A copy never becomes readable by someone who could not read the list it was made from:
+// in a folder of another user's, or when the name picked was a link (into a private
+// folder, say), the target is its owner's alone.
+bool TargetOwnerOnly() {
+  return Conversion.SourceThroughLink || !Conversion.SourceFolder.OwnedByUser();
 }
 
 // The written file takes the target's name only once it is proven whole and right; the
 // folder is flushed after the rename so the new name is on the disk too. A failed folder
 // flush does not undo the rename: the file at the name is then whole and verified, and
 // reporting a failure would hide it.
-void PutInPlace(int32_t compressedSize) {
-  if (!TargetIsVerified(Conversion.TargetHandle, Conversion.SourceHandle, compressedSize)) {
+void VerifyAndPutInPlace(int32_t compressedSize) {
+  SafeFile& target = *Conversion.Target;
+  if (!TargetIsVerified(target.Handle(), Conversion.SourceHandle, compressedSize)) {
     throw CreationFailed{};
   }
-  const std::string target = Conversion.TargetInSourceFolder();
-  if (FileExists(target) && !MayReplace(target)) {
+  const Folder& folder = Conversion.SourceFolder;
+  if (folder.FileExists(Conversion.TargetName()) && !folder.MayReplace(Conversion.TargetName())) {
     throw TargetBlocked{};
   }
-  if (!FileRename(Conversion.TargetHandle, Conversion.HiddenTargetPath, target,
-                  Conversion.SourceHandle)) {
-    throw CreationFailed{};
-  }
-  Conversion.HiddenTargetPath.clear();
-  DirectoryFlush(target);
+  if (!target.PutInPlace(Conversion.SourceHandle, TargetOwnerOnly())) throw CreationFailed{};
+  folder.Flush();
 }
 
 }  // namespace
 
 void AssembleTargetFile() {
   // Every operation goes through the folder held since the check; the box names the file.
-  const std::string targetPath = Conversion.TargetInSourceFolder();
+  const Folder& folder = Conversion.SourceFolder;
+  const std::string targetName = Conversion.TargetName();
 
   // Clearing the way keeps its meaning without taking anything away yet: a file standing
   // at the name must be one that may be replaced. A link there is always replaced, never
   // followed; a directory fails the create below.
-  if (FileExists(targetPath) && !MayReplace(targetPath)) {
+  if (folder.FileExists(targetName) && !folder.MayReplace(targetName)) {
     ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
     return;
   }
@@ -192,10 +196,8 @@ void AssembleTargetFile() {
   // The target must stay below 2 GiB like every channel file.
   const int64_t targetSize =
       static_cast<int64_t>(Conversion.RecordOffset) + kA2PayloadOffset + Conversion.CompressedSize;
-  Conversion.TargetHandle =
-      targetSize > INT32_MAX ? -1 : FileCreateHidden(targetPath, Conversion.HiddenTargetPath);
-  if (Conversion.TargetHandle < 0) {
-    Conversion.TargetHandle = -1;
+  Conversion.Target = std::make_unique<SafeFile>(folder, targetName);
+  if (targetSize > INT32_MAX || !Conversion.Target->Create()) {
     ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
     return;
   }
@@ -203,16 +205,15 @@ void AssembleTargetFile() {
   const int32_t compressedSize = Conversion.CompressedSize;
   try {
     WriteTarget();
-    PutInPlace(compressedSize);
-  } catch (const CreationFailed&) {
-    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
-    return;
+    VerifyAndPutInPlace(compressedSize);
   } catch (const TargetBlocked&) {
     ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
     return;
   } catch (...) {
-    Abandon();
-    throw;
+    // A short read or write, a target that does not verify, and also what the run could
+    // not have (memory for a read-back): the target was not created, and the user is told.
+    ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
+    return;
   }
 
   Host().AddStatusLine("The New ZARVO Channel File Successfully Created.");

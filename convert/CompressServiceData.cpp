@@ -19,7 +19,7 @@
 #include "convert/Unit2.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
-#include "platform/files/TFileStream.h"
+#include "platform/files/TTemporaryFileStream.h"
 
 using namespace platform;
 
@@ -30,66 +30,59 @@ constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
 
 // The two temporary files of the step and their streams. Each file the step made is
-// deleted once its stream is closed, on every way out, an exception included, so that no
-// copy of the user's payload stays behind in a folder others may read.
+// deleted when its stream is released, on every way out, an exception included, so that
+// no copy of the user's payload stays behind in a folder others may read.
 class TemporaryFiles {
  public:
-  TemporaryFiles() = default;
-  TemporaryFiles(const TemporaryFiles&) = delete;
-  TemporaryFiles& operator=(const TemporaryFiles&) = delete;
-  ~TemporaryFiles() { CloseAndDeleteBoth(); }
-
   // Raise EFCreateError when the file cannot be created.
   TFileStream& CreatePayload() { return Create(payload_, kPayloadFile); }
   TFileStream& CreateCompressed() { return Create(compressed_, kCompressedFile); }
 
-  void CloseAndDeletePayload() { CloseAndDelete(payload_); }
-  void CloseAndDeleteCompressed() { CloseAndDelete(compressed_); }
+  void CloseAndDeletePayload() { payload_.reset(); }
+  void CloseAndDeleteCompressed() { compressed_.reset(); }
   void CloseAndDeleteBoth() {
-    const bool madePayload = payload_ != nullptr;
-    const bool madeCompressed = compressed_ != nullptr;
     compressed_.reset();
     payload_.reset();
-    if (madePayload) DeleteFileA(kPayloadFile);
-    if (madeCompressed) DeleteFileA(kCompressedFile);
   }
 
  private:
-  static TFileStream& Create(std::unique_ptr<TFileStream>& stream, const char* name) {
-    stream = std::make_unique<TFileStream>(name, fmCreate);
+  static TFileStream& Create(std::unique_ptr<TTemporaryFileStream>& stream, const char* name) {
+    stream = std::make_unique<TTemporaryFileStream>(name);
     return *stream;
   }
-  static void CloseAndDelete(std::unique_ptr<TFileStream>& stream) {
-    if (!stream) return;
-    const std::string name = stream->FileName();
-    stream.reset();
-    DeleteFileA(name);
-  }
 
-  std::unique_ptr<TFileStream> payload_;
-  std::unique_ptr<TFileStream> compressed_;
+  // Released in reverse order of creation: the compressed file first.
+  std::unique_ptr<TTemporaryFileStream> payload_;
+  std::unique_ptr<TTemporaryFileStream> compressed_;
+};
+
+// How reading the payload ended.
+enum class PayloadRead {
+  Whole,
+  // The source is no longer the file that was checked, or could not be read whole.
+  Failed,
+  // The source ends before its payload would start: it can never be converted.
+  EndsEarly,
 };
 
 // Reads the service payload, from R + 76 to the end of the source, in one piece, and
 // proves that the source is still the file the Open check verified: the same size, and
 // a body (64 to the end) with the same CRC-32, which catches a rewrite of a single byte.
-// Returns false when the payload cannot be read whole or the source has changed. The
-// buffer is not cleared first: the read fills it, and a payload of tens of MiB should
+// The buffer is not cleared first: the read fills it, and a payload of tens of MiB should
 // not be written twice.
-bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
+PayloadRead ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
   const THandle source = Conversion.SourceHandle;
   const int64_t size = FileSeek(source, 0, soFromEnd);
-  if (size < 0) return false;
+  if (size < 0) return PayloadRead::Failed;
   const int64_t start = static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
   const int64_t n = size - start;
-  // A source that ends before its payload would start cannot be converted.
-  if (n < 0) throw EReadError("The source ends before its service payload");
-  if (size != Conversion.SourceSize || n > INT32_MAX) return false;
+  if (size != Conversion.SourceSize || n > INT32_MAX) return PayloadRead::Failed;
+  if (n < 0) return PayloadRead::EndsEarly;
   length = static_cast<int32_t>(n);
   payload.reset(new uint8_t[static_cast<size_t>(n)]);
   if (FileSeek(source, start, soFromBeginning) != start ||
       FileRead(source, payload.get(), length) != length) {
-    return false;
+    return PayloadRead::Failed;
   }
 
   // The rest of the body, from its start to the payload: the first record, the service
@@ -98,16 +91,24 @@ bool ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
   std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
   if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
       FileRead(source, head.get(), headLength) != headLength) {
-    return false;
+    return PayloadRead::Failed;
   }
   Conversion.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
   Conversion.PayloadLength = length;
   const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
-  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) == Conversion.SourceBodyCrc;
+  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) == Conversion.SourceBodyCrc
+             ? PayloadRead::Whole
+             : PayloadRead::Failed;
 }
 
-bool ReportFailure() {
+void ShowCompressionError() {
   Host().ShowErrorDialog("Compression Error", "Error[8] : Couldn't Compress the dat file!");
+}
+
+// A failed compression uses up the source: it is closed, and another run needs another
+// Open.
+bool ReportFailure() {
+  ShowCompressionError();
   Conversion.CloseSource();
   return false;
 }
@@ -123,20 +124,21 @@ bool TakeCompressedPayload(TFileStream& compressed) {
              Conversion.CompressedSize;
 }
 
-}  // namespace
-
-bool CompressServiceData() {
+// The step proper. Raises when a temporary file cannot be created or written, or memory
+// cannot be had.
+bool CompressThroughTemporaryFiles() {
   auto zlib = std::make_unique<TZlib>();
   Conversion.CompressedSize = 0;
   Conversion.PayloadLength = 0;
 
   std::unique_ptr<uint8_t[]> payload;
   int32_t n = 0;
-  const bool payloadRead = ReadCheckedPayload(payload, n);
+  const PayloadRead read = ReadCheckedPayload(payload, n);
+  if (read == PayloadRead::EndsEarly) return ReportFailure();
 
   TemporaryFiles temporaries;
   TFileStream& serStream = temporaries.CreatePayload();
-  bool whole = payloadRead && serStream.Write(payload.get(), n) == n;
+  bool whole = read == PayloadRead::Whole && serStream.Write(payload.get(), n) == n;
   // Freed here: the compression must not run with the whole payload still in memory.
   payload.reset();
   whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
@@ -163,4 +165,21 @@ bool CompressServiceData() {
   if (taken) return true;
   Conversion.ReleasePayload();
   return ReportFailure();
+}
+
+}  // namespace
+
+// A run that cannot have a temporary file (a current directory the user cannot write, a
+// name held by another run or another user, no descriptor left), whose compressor cannot
+// write (a full folder, a file-size limit) or that runs out of memory ends with the
+// compression box too, never in silence. The source stays open, so Convert can be tried
+// again once the cause is gone.
+bool CompressServiceData() {
+  try {
+    return CompressThroughTemporaryFiles();
+  } catch (...) {
+    Conversion.ReleasePayload();
+    ShowCompressionError();
+    return false;
+  }
 }

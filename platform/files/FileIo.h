@@ -30,34 +30,6 @@ THandle FileOpen(const std::string& name, int mode);
 // the user's own with a single link that nobody holds; anything else fails the create.
 // The new file is created exclusively and never through a link.
 THandle FileCreate(const std::string& name);
-// Creates, owner-only and locked, a new file in name's folder for a file that is to be put
-// in place at name once it is whole: a file without a name where the file system allows
-// it, else one under a hidden name nobody can guess. hiddenName receives the hidden name
-// the file has or will have. Fails when a directory stands at name, where no file could
-// ever be put.
-THandle FileCreateHidden(const std::string& name, std::string& hiddenName);
-// Puts the file open as handle, created by FileCreateHidden, in place at name in one
-// step: it gets the mode a new file would get under the umask, but no permission that the
-// file open as like (when given) lacks, always readable and writable by its owner; and it
-// replaces whatever stands at name (a link is replaced, never followed). False when it
-// could not, and also when the file then at name is not this one (another user renamed a
-// file of theirs to the hidden name meanwhile).
-bool FileRename(THandle handle, const std::string& hiddenName, const std::string& name,
-                THandle like = -1);
-
-// A handle on the folder that holds path, checked to hold the file open as file under
-// that name. Through it the folder stays the same one when its name is later moved or
-// replaced, by a link to another folder say. -1 when the folder cannot be opened, or
-// when it no longer holds that file (it was swapped since the file was opened).
-THandle FolderHolding(const std::string& path, THandle file);
-// A path to name inside the folder held as folder, whatever that folder's name is now.
-std::string PathInFolder(THandle folder, const std::string& name);
-// Flushes the folder that holds name, so that a rename in it is on the disk; false on
-// failure.
-bool DirectoryFlush(const std::string& name);
-// Removes the file open as handle from hiddenName if it stands there, a file this program
-// created and has not put in place; never fails in a way a caller could act on.
-void FileDiscard(THandle handle, const std::string& hiddenName);
 // Returns the number of bytes moved, or -1 on failure.
 int32_t FileRead(THandle handle, void* buffer, int32_t count);
 int32_t FileWrite(THandle handle, const void* buffer, int32_t count);
@@ -69,9 +41,6 @@ bool FileFlush(THandle handle);
 void FileClose(THandle handle);
 // True when a file (not a directory) stands at name.
 bool FileExists(const std::string& name);
-// True when what stands at name may be replaced: a link, or a file that is neither
-// read-only nor held open by anyone. Tells without changing anything.
-bool MayReplace(const std::string& name);
 // True when the file was deleted; fails on read-only and on held files.
 bool DeleteFile(const std::string& name);
 // The same deletion under the name the worker uses for its temporary files.
@@ -84,8 +53,17 @@ int32_t AllowedCount(IoCall call, int32_t count);
 // The unshared open behind FileOpen and TFileStream, reported to the seam as `call`;
 // mode fmCreate goes to CreateExclusive. Returns a descriptor or -1.
 int OpenUnshared(const std::string& name, int mode, IoCall call);
-// The exclusive owner-only create behind FileCreate and TFileStream(fmCreate).
-int CreateExclusive(const std::string& name, IoCall call);
+// The exclusive owner-only create behind FileCreate and TFileStream(fmCreate), of the
+// file name in the folder open as folder.
+int CreateExclusive(int folder, const std::string& name, IoCall call);
+// Creates name in folder exclusively, owner-only (where the file system holds modes),
+// never through a link, locks it (where it has locks) and registers it for removal on
+// termination. -1 with errno on failure: EEXIST when the name is taken.
+int CreateNewAt(int folder, const std::string& name);
+// True for a file without any write permission bit.
+bool IsReadOnlyMode(unsigned mode);
+// True when another open file description holds the lock of name in folder.
+bool IsHeldAt(int folder, const char* name);
 // Plain transfers and seeks on a descriptor, without asking the seam: whole counts
 // unless the end of the file or an error comes first; -1 when nothing moved.
 int32_t ReadAll(int fd, void* buffer, int32_t count);

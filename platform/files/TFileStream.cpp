@@ -17,6 +17,11 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : fileName_(file
   }
 }
 
+TFileStream::TFileStream(const std::string& fileName, THandle handle, Adopt)
+    : fileName_(fileName), handle_(handle) {
+  if (handle_ < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+}
+
 TFileStream::~TFileStream() {
   FileClose(handle_);
 }
@@ -42,10 +47,6 @@ int64_t TFileStream::Seek(int64_t offset, int origin) {
   if (detail::AllowedCount(IoCall::StreamSeek, 0) < 0) return -1;
   return detail::SeekTo(handle_, offset, origin);
 }
-
-}  // namespace platform
-
-namespace platform {
 
 int64_t TFileStream::Size() {
   struct stat st {};

@@ -23,6 +23,12 @@ class TFileStream : public TStream {
   const std::string& FileName() const { return fileName_; }
   THandle Handle() const { return handle_; }
 
+ protected:
+  // A stream over handle, a file the caller created as fileName; raises EFCreateError when
+  // handle is negative.
+  struct Adopt {};
+  TFileStream(const std::string& fileName, THandle handle, Adopt);
+
  private:
   std::string fileName_;
   THandle handle_ = -1;

@@ -30,7 +30,6 @@ struct Slot {
   dev_t device = 0;
   ino_t inode = 0;
   char baseName[NAME_MAX + 1] = {};
-  char fullName[PATH_MAX] = {};
 };
 
 Slot slots[kSlots];
@@ -74,6 +73,10 @@ void OnTerminationSignal(int signal) {
 
 }  // namespace
 
+// The signals that end a process and can be caught.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,
+                                  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
+
 void InstallTerminationCleanup() {
   if (installed.exchange(true)) return;
   struct sigaction action {};
@@ -83,8 +86,8 @@ void InstallTerminationCleanup() {
   // On the thread that handles one of them the others wait. Another thread may still
   // handle a second signal at the same time; removing a file twice is harmless, since
   // each removal first checks that the file is still the registered one.
-  for (int blocked : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, blocked);
-  for (int handled : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  for (int handled : kEndingSignals) {
     // A signal the program was started to ignore (nohup, a background job) stays ignored.
     struct sigaction previous {};
     if (::sigaction(handled, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
@@ -92,6 +95,9 @@ void InstallTerminationCleanup() {
     }
     ::sigaction(handled, &action, nullptr);
   }
+  // A write past the file-size limit then fails with EFBIG and takes the path of every
+  // failed write: a box, and the files of the run removed.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 namespace {
@@ -122,40 +128,42 @@ void ForgetVanishedFiles() {
 
 }  // namespace
 
-void RemoveOnTermination(int fd, const std::string& name) {
+void RemoveOnTermination(int folder, const std::string& name, int fd) {
   ForgetVanishedFiles();
-  const std::string::size_type slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   struct stat st {};
-  if (base.empty() || base.size() > NAME_MAX || name.size() >= PATH_MAX || ::fstat(fd, &st) != 0) {
-    return;
-  }
+  if (name.empty() || name.size() > NAME_MAX || ::fstat(fd, &st) != 0) return;
   for (Slot& slot : slots) {
     int expected = kFree;
     if (!slot.state.compare_exchange_strong(expected, kChanging)) continue;
     slot.generation.fetch_add(1);
-    slot.dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A folder of its own, so that the caller may close theirs.
+    slot.dirFd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (slot.dirFd < 0) {
       slot.state.store(kFree);
       return;
     }
     slot.device = st.st_dev;
     slot.inode = st.st_ino;
-    std::memcpy(slot.baseName, base.c_str(), base.size() + 1);
-    std::memcpy(slot.fullName, name.c_str(), name.size() + 1);
+    std::memcpy(slot.baseName, name.c_str(), name.size() + 1);
     slot.state.store(kArmed);
     return;
   }
 }
 
 // Registration and forgetting happen on one thread at a time (the worker, or the UI
-// thread between runs), so an armed slot's name can be read without taking the slot; only
-// the slot that matches changes state, and the handler keeps seeing every other one.
-void ForgetOnTermination(const std::string& name) {
+// thread between runs), so an armed slot's file can be read without taking the slot;
+// only the slot that matches changes state, and the handler keeps seeing every other one.
+void ForgetOnTermination(dev_t device, ino_t inode) {
   for (Slot& slot : slots) {
-    if (slot.state.load() == kArmed && name == slot.fullName) FreeSlot(slot);
+    if (slot.state.load() == kArmed && slot.device == device && slot.inode == inode) {
+      FreeSlot(slot);
+    }
   }
+}
+
+void ForgetOnTermination(int fd) {
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0) ForgetOnTermination(st.st_dev, st.st_ino);
 }
 
 }  // namespace platform

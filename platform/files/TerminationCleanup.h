@@ -1,15 +1,20 @@
 #pragma once
 // Files that must not outlive the process when it is told to end. A conversion registers
 // the files it creates (its temporary files and the hidden target it writes); when the
-// program receives SIGTERM, SIGINT or SIGHUP, those still standing are removed before it
-// ends as the signal would end it. Only a file that is still the one registered (same
-// device and inode at the same name) is removed, never whatever took its name since.
+// program receives a signal that ends a process and can be caught (SIGTERM, SIGINT,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM), those still standing are removed
+// before it ends as the signal would end it. Only a file that is still the one registered
+// (same device and inode at the same name) is removed, never whatever took its name since.
+
+#include <sys/types.h>
 
 #include <string>
 
 namespace platform {
 
-// Installs the handler of the three termination signals; later calls do nothing.
+// Installs the handler of those signals; later calls do nothing. It also ignores SIGXFSZ,
+// so that a write beyond the user's file-size limit fails like any other failed write
+// instead of ending the program.
 void InstallTerminationCleanup();
 
 // Removes now the registered files that are still standing, for an end of the process
@@ -17,10 +22,12 @@ void InstallTerminationCleanup();
 // async-signal-safe calls: it may run from a handler or from an exit hook.
 void RemoveRegisteredFilesNow();
 
-// Registers the file open as fd, just created at name (relative to the current directory
-// or absolute). Without a free place the file is simply not registered.
-void RemoveOnTermination(int fd, const std::string& name);
-// Forgets a registered name: the file was deleted, renamed or is to be kept.
-void ForgetOnTermination(const std::string& name);
+// Registers the file open as fd, just created at name in the folder open as folder.
+// Without a free place the file is simply not registered.
+void RemoveOnTermination(int folder, const std::string& name, int fd);
+// Forgets a registered file, given as the file open as fd or by its device and inode: it
+// was deleted, renamed or is to be kept.
+void ForgetOnTermination(int fd);
+void ForgetOnTermination(dev_t device, ino_t inode);
 
 }  // namespace platform

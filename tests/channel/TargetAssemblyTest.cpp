@@ -113,6 +113,7 @@ HeldSource Hold(const ChannelFixture& fixture, const std::string& dir, const std
   held.bytes = fixture.WriteFile(held.path);
   Conversion.SourcePath = held.path;
   Conversion.SourceHandle = platform::FileOpen(held.path, platform::fmOpenReadWrite);
+  Conversion.SourceFolder = platform::Folder::Holding(held.path, Conversion.SourceHandle);
   // The check reads the source and leaves its position well past the start.
   platform::FileSeek(Conversion.SourceHandle, 0, platform::soFromEnd);
   Conversion.RecordOffset = fixture.R();
@@ -151,7 +152,7 @@ void CheckTarget(const std::vector<uint8_t>& t, const HeldSource& held) {
 // untouched.
 void CheckReleasedAfterSuccess(const HeldSource& held) {
   QCOMPARE(Conversion.SourceHandle, -1);
-  QCOMPARE(Conversion.TargetHandle, -1);
+  QVERIFY(Conversion.Target == nullptr);
   QVERIFY(!Conversion.CompressedPayload);
   QCOMPARE(All(ReadFileBytes(held.path)), All(held.bytes));
   for (const std::string& path : {held.path, held.targetPath}) {
@@ -167,7 +168,7 @@ void CheckAbandoned(ScriptedSeam& seam, const HeldSource& held) {
   QVERIFY(!Logged(kSuccessLine));
   for (const ScriptedSeam::Box& box : seam.Boxes()) QVERIFY(box.caption != "Success");
   QCOMPARE(Conversion.SourceHandle, -1);
-  QCOMPARE(Conversion.TargetHandle, -1);
+  QVERIFY(Conversion.Target == nullptr);
   QVERIFY(!Conversion.CompressedPayload);
   QCOMPARE(All(ReadFileBytes(held.path)), All(held.bytes));
 
@@ -490,9 +491,10 @@ class TargetAssemblyTest : public QObject {
     CheckAbandoned(seam_, held);
   }
 
-  // An exception inside the assembly (here from the read-back) leaves it with no box, and
+  // An exception inside the assembly (here memory for the read-back that cannot be had)
+  // used to end the run in silence; it is a failed creation, reported with its box, and
   // takes the partial target, the held source and the payload with it.
-  void exceptionLeavesNothingBehind() {
+  void exceptionIsReportedAndLeavesNothingBehind() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const ChannelFixture source = SpoiledSource(300, 4096);
@@ -505,16 +507,10 @@ class TargetAssemblyTest : public QObject {
       return IoVerdict{};
     });
 
-    bool raised = false;
-    try {
-      AssembleTargetFile();
-    } catch (const std::bad_alloc&) {
-      raised = true;
-    }
+    AssembleTargetFile();
     seam_.SetIoRule(nullptr);
 
-    QVERIFY(raised);
-    QVERIFY(seam_.Boxes().empty());
+    CheckOneBox(seam_, kLevel10, "Error");
     QVERIFY(!Exists(held.targetPath));
     CheckAbandoned(seam_, held);
   }

@@ -356,9 +356,11 @@ class ConvertTest : public QObject {
     QVERIFY(ReadFileBytes(ws.Source("SAT.ZCN")) == source);
   }
 
-  // An exception ends the run where it happens, without a box; the source stays open, so
-  // the next Convert is accepted and, once the cause is gone, converts.
-  void exceptionEndsRunQuietly_data() {
+  // A temporary file that cannot be had, or a compressor that cannot write, used to end
+  // the run in silence. It ends with the compression box; the source stays open, so the
+  // next Convert is accepted and, once the cause is gone, converts. A source that ends
+  // before its payload can never be converted: the same box, and the source is let go.
+  void failureAroundTheCompressorIsReported_data() {
     QTest::addColumn<Obstacle>("obstacle");
     QTest::newRow("ser.tmp cannot be created") << Obstacle::SerTmpIsDirectory;
     QTest::newRow("comp_ser.tmp cannot be created") << Obstacle::CompSerTmpIsDirectory;
@@ -366,7 +368,7 @@ class ConvertTest : public QObject {
     QTest::newRow("source ends inside the service sub-header") << Obstacle::ShortSource;
   }
 
-  void exceptionEndsRunQuietly() {
+  void failureAroundTheCompressorIsReported() {
     QFETCH(Obstacle, obstacle);
     Workspace ws;
     fixture::ChannelFixture made = SmallSource();
@@ -387,9 +389,14 @@ class ConvertTest : public QObject {
     QVERIFY(WaitUntilIdle());
 
     QCOMPARE(LinesSince(before), kStoppedInCompression);
-    QCOMPARE(Described(seam_->Boxes()), QStringList{});
+    QCOMPARE(Described(seam_->Boxes()), QStringList{kCompressionErrorBox});
     QVERIFY(!fs::exists(ws.Source("A2_xx_SAT.ZCN")));
+    if (obstacle == Obstacle::ShortSource) {
+      QCOMPARE(RunState(), kUsedUp);
+      return;
+    }
     QCOMPARE(RunState(), kStillOpen);
+    seam_->ClearBoxes();
 
     fs::remove(ws.Work("ser.tmp"));
     fs::remove(ws.Work("comp_ser.tmp"));
@@ -399,12 +406,6 @@ class ConvertTest : public QObject {
     Convert();
     QVERIFY(WaitUntilIdle());
 
-    if (obstacle == Obstacle::ShortSource) {
-      QCOMPARE(LinesSince(before), kStoppedInCompression);
-      QCOMPARE(Described(seam_->Boxes()), QStringList{});
-      QCOMPARE(RunState(), kStillOpen);
-      return;
-    }
     QCOMPARE(LinesSince(before), kRunLines);
     QCOMPARE(Described(seam_->Boxes()), QStringList{kSuccessBox});
     const std::string problem =

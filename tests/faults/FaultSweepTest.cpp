@@ -143,14 +143,8 @@ class FaultSweepTest : public QObject {
         if (call != IoCall::DeleteFile) {
           QVERIFY2(!Exists(dir + "/ser.tmp") && !Exists(dir + "/comp_ser.tmp"), what);
         }
-        // A run reports itself with a box, but on the quiet exception path, where its log
-        // ends with a line of the pipeline.
-        if (run.convertClicked && run.boxes.empty()) {
-          const std::string last = run.log.empty() ? "" : run.log.back();
-          QVERIFY2(last == "Compressing the service file" ||
-                       last == "Creating the New A2.xx ZARVO Channel File",
-                   what);
-        }
+        // Every run reports how it ended with a box; none ends in silence.
+        QVERIFY2(!run.convertClicked || !run.boxes.empty(), what);
 
         // Nothing is left locked: the same file opens and passes again.
         ScriptedSeam again;

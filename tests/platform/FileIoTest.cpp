@@ -14,12 +14,15 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
+#include "platform/files/Folder.h"
+#include "platform/files/SafeFile.h"
 #include "platform/files/TFileStream.h"
 #include "support/TMemoryStream.h"
 #include "tests/harness/ScriptedSeam.h"
@@ -433,12 +436,13 @@ TEST_F(FileIoTest, PlantedByAnotherUserInAStickyFolderAsAUserWhoIsNotRoot) {
       _exit(13);
     } catch (const EStreamError&) {
     }
-    std::string hidden;
-    const THandle target = FileCreateHidden(shared + "/A2_xx_SAT.ZCN", hidden);
-    if (target < 0) _exit(14);
-    if (FileWrite(target, "new", 3) != 3) _exit(15);
-    if (FileRename(target, hidden, shared + "/A2_xx_SAT.ZCN")) _exit(16);
-    FileDiscard(target, hidden);
+    {
+      const Folder folder = Folder::Of(shared + "/A2_xx_SAT.ZCN");
+      SafeFile target(folder, "A2_xx_SAT.ZCN");
+      if (!target.Create()) _exit(14);
+      if (FileWrite(target.Handle(), "new", 3) != 3) _exit(15);
+      if (target.PutInPlace(-1, false)) _exit(16);
+    }
     _exit(0);
   }
   int status = 0;
@@ -484,26 +488,72 @@ TEST_F(FileIoTest, HeldFolderStaysTheFolderThatHeldTheFile) {
   Put(Path("folder/SAT.ZCN"), "source");
   const THandle file = FileOpen(Path("folder/SAT.ZCN"), fmOpenRead);
   ASSERT_GE(file, 0);
-  const THandle folder = FolderHolding(Path("folder/SAT.ZCN"), file);
-  ASSERT_GE(folder, 0);
+  const Folder folder = Folder::Holding(Path("folder/SAT.ZCN"), file);
+  ASSERT_TRUE(folder.IsOpen());
 
   std::filesystem::rename(Path("folder"), Path("folder.moved"));
   std::filesystem::create_directory_symlink(Path("elsewhere"), Path("folder"));
-  Put(PathInFolder(folder, "A2_xx_SAT.ZCN"), "target");
+  {
+    SafeFile target(folder, "A2_xx_SAT.ZCN");
+    ASSERT_TRUE(target.Create());
+    ASSERT_EQ(FileWrite(target.Handle(), "target", 6), 6);
+    ASSERT_TRUE(target.PutInPlace(-1, false));
+  }
   EXPECT_EQ(Bytes(Path("folder.moved/A2_xx_SAT.ZCN")), "target");
   EXPECT_FALSE(std::filesystem::exists(Path("elsewhere/A2_xx_SAT.ZCN")));
 
   Put(Path("elsewhere/SAT.ZCN"), "another file of the same name");
-  EXPECT_EQ(FolderHolding(Path("folder/SAT.ZCN"), file), -1);
-  FileClose(folder);
+  EXPECT_FALSE(Folder::Holding(Path("folder/SAT.ZCN"), file).IsOpen());
   FileClose(file);
 }
 
-// A file written under a hidden name takes the target's name in one step. Whatever stood
-// there, a link included, is replaced and never followed; the new file gets the mode the
-// umask gives, but no more than the file it was made from gives others, always with the
-// owner's read and write bits.
-TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
+// The umask the tests started with, read before any thread runs.
+const mode_t kStartingMask = [] {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}();
+
+// Takes one ability away from every file system, or none.
+class AbilitySeam : public TestSeam {
+ public:
+  explicit AbilitySeam(std::optional<FsAbility> taken) : taken_(taken) { InstallTestSeam(this); }
+  ~AbilitySeam() override { InstallTestSeam(nullptr); }
+  bool Offers(FsAbility ability) override { return ability != taken_; }
+
+ private:
+  std::optional<FsAbility> taken_;
+};
+
+const struct {
+  const char* what;
+  std::optional<FsAbility> taken;
+} kAbilitiesTaken[] = {
+    {"every ability", std::nullopt},
+    {"no unnamed files", FsAbility::UnnamedFiles},
+    {"no exchange rename", FsAbility::ExchangeRename},
+    {"no links", FsAbility::Links},
+    {"no locks", FsAbility::Locks},
+    {"no /proc", FsAbility::ProcFiles},
+    {"no mode changes", FsAbility::ModeChanges},
+};
+
+// The names in the folder that start with prefix.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// A safe file takes the target's name in one step, with whatever abilities the file
+// system has. Whatever stood there, a link included, is replaced and never followed; the
+// new file gets the mode the umask gives, but no more than the file it was made from
+// gives others, always with the owner's read and write bits; owner-only when asked. Until
+// it is put in place it has no name, or a hidden one, and a discarded one leaves nothing.
+TEST_F(FileIoTest, SafeFileTakesTheNameInOneStepWithoutFollowingALink) {
   const std::string victim = Path("victim.ZCN");
   const std::string target = Path("A2_xx_SAT.ZCN");
   const struct {
@@ -512,58 +562,80 @@ TEST_F(FileIoTest, HiddenFileTakesTheNameInOneStepWithoutFollowingALink) {
     mode_t mode;
     bool link;
     mode_t sourceMode;  // 0: no file to take the mode from
+    bool ownerOnly;
   } cases[] = {
-      {"umask 022 over nothing", 022, 0644, false, 0},
-      {"umask 022 over a link", 022, 0644, true, 0},
-      {"umask 0222", 0222, 0644, false, 0},
-      {"umask 0777", 0777, 0600, false, 0},
-      {"umask 022, a source of the owner's alone", 022, 0600, false, 0600},
-      {"umask 022, a source the group may read", 022, 0640, false, 0640},
-      {"umask 000, a source all may read", 000, 0644, false, 0644},
-      {"umask 077, a source all may read", 077, 0600, false, 0644},
-      {"umask 022, a read-only private source", 022, 0600, false, 0400},
+      {"umask 022 over nothing", 022, 0644, false, 0, false},
+      {"umask 022 over a link", 022, 0644, true, 0, false},
+      {"umask 0222", 0222, 0644, false, 0, false},
+      {"umask 0777", 0777, 0600, false, 0, false},
+      {"umask 022, a source of the owner's alone", 022, 0600, false, 0600, false},
+      {"umask 022, a source the group may read", 022, 0640, false, 0640, false},
+      {"umask 000, a source all may read", 000, 0644, false, 0644, false},
+      {"umask 077, a source all may read", 077, 0600, false, 0644, false},
+      {"umask 022, a read-only private source", 022, 0600, false, 0400, false},
+      {"umask 000, a source all may read, owner-only", 000, 0600, true, 0644, true},
   };
   const std::string source = Path("source.ZCN");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Put(victim, "the user's other file");
-    std::filesystem::remove(target);
-    if (c.link) std::filesystem::create_symlink(victim, target);
-    const mode_t previous = ::umask(c.mask);
-    std::string hidden;
-    const THandle handle = FileCreateHidden(target, hidden);
-    ASSERT_GE(handle, 0);
-    EXPECT_EQ(hidden.rfind(Path(".A2_xx_SAT.ZCN."), 0), 0u) << hidden;
-    ASSERT_EQ(FileWrite(handle, "new", 3), 3);
-    THandle like = -1;
-    if (c.sourceMode != 0) {
-      std::filesystem::remove(source);
-      Put(source, "the source");
-      ASSERT_EQ(::chmod(source.c_str(), c.sourceMode), 0);
-      like = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-      ASSERT_GE(like, 0);
-    }
-    EXPECT_TRUE(FileRename(handle, hidden, target, like));
-    if (like >= 0) ::close(like);
-    EXPECT_TRUE(DirectoryFlush(target));
-    FileClose(handle);
-    ::umask(previous);
+  const Folder folder = Folder::Of(target);
+  ASSERT_TRUE(folder.IsOpen());
+  for (const auto& abilities : kAbilitiesTaken) {
+    const AbilitySeam seam(abilities.taken);
+    for (const auto& c : cases) {
+      // Without /proc the mask can only be the one the program started with.
+      if (abilities.taken == FsAbility::ProcFiles && c.mask != kStartingMask) continue;
+      SCOPED_TRACE(std::string(abilities.what) + ", " + c.what);
+      Put(victim, "the user's other file");
+      std::filesystem::remove(target);
+      if (c.link) std::filesystem::create_symlink(victim, target);
+      const mode_t previous = ::umask(c.mask);
+      SafeFile file(folder, "A2_xx_SAT.ZCN");
+      ASSERT_TRUE(file.Create());
+      EXPECT_EQ(file.HiddenPath().rfind(Path(".A2_xx_SAT.ZCN."), 0), 0u) << file.HiddenPath();
+      // Without unnamed files, the file is there under its hidden name while written.
+      const bool named =
+          abilities.taken == FsAbility::UnnamedFiles || abilities.taken == FsAbility::Links;
+      EXPECT_EQ(std::filesystem::exists(file.HiddenPath()), named);
+      ASSERT_EQ(FileWrite(file.Handle(), "new", 3), 3);
+      EXPECT_TRUE(file.Flush());
+      THandle like = -1;
+      if (c.sourceMode != 0) {
+        std::filesystem::remove(source);
+        Put(source, "the source");
+        ASSERT_EQ(::chmod(source.c_str(), c.sourceMode), 0);
+        like = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(like, 0);
+      }
+      EXPECT_TRUE(file.PutInPlace(like, c.ownerOnly));
+      if (like >= 0) ::close(like);
+      EXPECT_TRUE(folder.Flush());
+      ::umask(previous);
 
-    struct stat st {};
-    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, c.mode);
+      struct stat st {};
+      ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      // Where modes cannot be set the file keeps the mode it was created with.
+      const mode_t created = 0600 & ~c.mask;
+      EXPECT_EQ(st.st_mode & 07777, abilities.taken == FsAbility::ModeChanges ? created : c.mode);
+      EXPECT_EQ(Bytes(target), "new");
+      EXPECT_EQ(Bytes(victim), "the user's other file");
+      EXPECT_FALSE(std::filesystem::exists(file.HiddenPath()));
+    }
+
+    // Discarded, written or not, the file leaves nothing behind and the older file stays.
+    SafeFile discarded(folder, "A2_xx_SAT.ZCN");
+    ASSERT_TRUE(discarded.Create());
+    ASSERT_EQ(FileWrite(discarded.Handle(), "part", 4), 4);
+    discarded.Discard();
     EXPECT_EQ(Bytes(target), "new");
-    EXPECT_EQ(Bytes(victim), "the user's other file");
-    EXPECT_FALSE(std::filesystem::exists(hidden));
+    EXPECT_EQ(NamesStartingWith(Path(""), ".A2_xx_"), std::vector<std::string>{});
   }
 
   // A directory at the name could never be replaced: the create fails at once.
   std::filesystem::remove(target);
   std::filesystem::create_directory(target);
-  std::string hidden;
-  EXPECT_LT(FileCreateHidden(target, hidden), 0);
-  EXPECT_TRUE(hidden.empty());
+  SafeFile file(folder, "A2_xx_SAT.ZCN");
+  EXPECT_FALSE(file.Create());
+  EXPECT_LT(file.Handle(), 0);
 }
 
 TEST_F(FileIoTest, FileStreamRaisesWhenTheFileCannotBeHad) {

@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/files/FileIo.h"
+#include "platform/files/TFileStream.h"
+#include "platform/files/TTemporaryFileStream.h"
 #include "platform/files/TerminationCleanup.h"
 
 using namespace platform;
@@ -47,6 +52,46 @@ class TerminationCleanupTest : public ::testing::Test {
  private:
   std::string dir_;
 };
+
+// Every signal that ends a process and can be caught removes the files; the process
+// still ends by that signal.
+TEST_F(TerminationCleanupTest, EveryCatchableEndingSignalRemovesTheFiles) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM}) {
+    SCOPED_TRACE(::strsignal(signal));
+    const std::string ser = Path("ser.tmp");
+    const std::string comp = Path("comp_ser.tmp");
+    const int status = InChild([&] {
+      InstallTerminationCleanup();
+      FileCreate(ser);
+      TFileStream stream(comp, fmCreate);
+      ::raise(signal);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(std::filesystem::exists(ser));
+    EXPECT_FALSE(std::filesystem::exists(comp));
+  }
+}
+
+// A write beyond the file-size limit used to end the program by SIGXFSZ, leaving its
+// files behind; it fails like any other write, and the program goes on.
+TEST_F(TerminationCleanupTest, WriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  const std::string ser = Path("ser.tmp");
+  const int status = InChild([&] {
+    InstallTerminationCleanup();
+    const struct rlimit limit { 4096, 4096 };
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    {
+      TTemporaryFileStream stream(ser);
+      const std::vector<char> payload(8192, 'p');
+      if (stream.Write(payload.data(), 8192) == 8192) ::_exit(3);
+    }
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(ser)) << "the stream's file outlived it";
+}
 
 TEST_F(TerminationCleanupTest, RemovesOnlyTheFilesThatAreStillTheRegisteredOnes) {
   const std::string ours = Path("ser.tmp");

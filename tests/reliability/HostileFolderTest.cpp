@@ -122,7 +122,8 @@ class HostileFolderTest : public QObject {
 
   // A link planted at a name the program creates is replaced, never followed; a file the
   // run did not make (a hard link to the user's file, another user's file) is never
-  // written into: the temporary file cannot be created and the run ends quietly.
+  // written into: the temporary file cannot be created and the run ends with the
+  // compression box.
   void plantedAtTheNamesItCreates_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("planted");
@@ -133,8 +134,10 @@ class HostileFolderTest : public QObject {
       QTest::newRow("symbolic link" + at) << name << "symlink" << Outcome::Success;
       QTest::newRow("dangling link" + at) << name << "dangling" << Outcome::Success;
       QTest::newRow("hard link" + at)
-          << name << "hardlink" << (target ? Outcome::Success : Outcome::Quiet);
-      if (!target) QTest::newRow("another user's file" + at) << name << "other" << Outcome::Quiet;
+          << name << "hardlink" << (target ? Outcome::Success : Outcome::CompressionError);
+      if (!target) {
+        QTest::newRow("another user's file" + at) << name << "other" << Outcome::CompressionError;
+      }
     }
   }
 
@@ -258,7 +261,7 @@ class HostileFolderTest : public QObject {
       // The flush follows the target's last write; the rename is asked for once the file
       // has its hidden name.
       if (call == IoCall::FileFlush && meddling.endsWith("byte")) {
-        const std::string written = "/proc/self/fd/" + std::to_string(Conversion.TargetHandle);
+        const std::string written = "/proc/self/fd/" + std::to_string(Conversion.Target->Handle());
         const auto size = static_cast<std::streamoff>(fs::file_size(written));
         RewriteByte(written, size - (meddling == "last byte" ? 1 : 20));
       }
@@ -267,7 +270,7 @@ class HostileFolderTest : public QObject {
       }
       if (call == IoCall::FileRename && meddling == "swap") {
         std::ofstream(intruder) << "not the user's channel list";
-        fs::rename(intruder, Conversion.HiddenTargetPath);
+        fs::rename(intruder, Conversion.Target->HiddenPath());
       }
       return IoVerdict{};
     });

@@ -1,0 +1,103 @@
+#include "platform/files/Folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/files/FileSystem.h"
+#include "platform/files/Paths.h"
+#include "platform/seam/TestSeam.h"
+
+namespace platform {
+
+Folder::~Folder() {
+  Close();
+}
+
+Folder::Folder(Folder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+Folder Folder::Of(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  return Folder(TheFileSystem().OpenFolder(folder.empty() ? "." : folder.c_str()), folder);
+}
+
+Folder Folder::Holding(const std::string& path, THandle file) {
+  const std::string base = ExtractFileName(path);
+  if (base.empty() || file < 0) return Folder();
+  Folder folder = Of(path);
+  struct stat atName {};
+  struct stat opened {};
+  if (!folder.IsOpen() || ::fstatat(folder.fd_, base.c_str(), &atName, 0) != 0 ||
+      ::fstat(file, &opened) != 0 || atName.st_dev != opened.st_dev ||
+      atName.st_ino != opened.st_ino) {
+    return Folder();
+  }
+  return folder;
+}
+
+dev_t Folder::Device() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 ? st.st_dev : 0;
+}
+
+bool Folder::OwnedByUser() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid();
+}
+
+bool Folder::FileExists(const std::string& name) const {
+  struct stat st {};
+  return !name.empty() && ::fstatat(fd_, name.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool Folder::IsLink(const std::string& name) const {
+  struct stat st {};
+  return !name.empty() && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(st.st_mode);
+}
+
+bool Folder::Holds(const std::string& name, int fd) const {
+  struct stat atName {};
+  struct stat open {};
+  return ::fstatat(fd_, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && atName.st_dev == open.st_dev && atName.st_ino == open.st_ino;
+}
+
+bool Folder::MayReplace(const std::string& name) const {
+  struct stat st {};
+  if (name.empty() || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (S_ISDIR(st.st_mode)) return false;
+  return !S_ISREG(st.st_mode) ||
+         (!detail::IsReadOnlyMode(st.st_mode) && !detail::IsHeldAt(fd_, name.c_str()));
+}
+
+bool Folder::Flush() const {
+  TestSeam* seam = InstalledTestSeam();
+  if (seam != nullptr && seam->OnIo(IoCall::DirectoryFlush, 0).kind == IoVerdict::Fail) {
+    return false;
+  }
+  const int entries = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (entries < 0) return false;
+  const bool flushed = ::fsync(entries) == 0;
+  ::close(entries);
+  return flushed;
+}
+
+void Folder::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform

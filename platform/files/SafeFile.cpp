@@ -1,0 +1,205 @@
+#include "platform/files/SafeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "platform/files/Abilities.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/RandomName.h"
+#include "platform/files/TerminationCleanup.h"
+#include "platform/seam/TestSeam.h"
+
+namespace platform {
+
+namespace {
+
+// The longest part of a target's name that a hidden name keeps: with the leading dot, the
+// dot before the suffix and the suffix, it stays within 255 bytes.
+constexpr std::string::size_type kHiddenBaseMax = 200;
+constexpr std::string::size_type kSuffixLength = 8;
+// Another hidden name is tried only when one is taken.
+constexpr int kNameAttempts = 16;
+
+bool SeamFails(IoCall call) {
+  TestSeam* seam = InstalledTestSeam();
+  return seam != nullptr && seam->OnIo(call, 0).kind == IoVerdict::Fail;
+}
+
+std::mutex namingMutex;
+std::set<dev_t> namingWorks;
+
+// An unnamed file is only of use if it can be named once whole: the file system must
+// have links, and the process a way to link a file by its descriptor. That is found out
+// once per file system, by naming an empty unnamed file and removing it again.
+bool UnnamedFilesWork(const Folder& folder) {
+  const dev_t device = folder.Device();
+  if (!Offers(device, FsAbility::UnnamedFiles) || !Offers(device, FsAbility::Links)) return false;
+  // With a seam installed the answer may change from test to test; it is never kept.
+  const bool keep = InstalledTestSeam() == nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(namingMutex);
+    if (keep && namingWorks.count(device) != 0) return true;
+  }
+  FileSystem& system = TheFileSystem();
+  Attempt attempt = Attempt::Failed;
+  const int probe = system.CreateUnnamed(folder.Fd(), attempt);
+  if (attempt == Attempt::Unsupported) NoteLacks(device, FsAbility::UnnamedFiles);
+  if (probe < 0) return false;
+  const std::string name = ".zcn-probe." + RandomLetters(kSuffixLength);
+  const Attempt named = system.NameUnnamed(probe, folder.Fd(), name.c_str());
+  if (named == Attempt::Done && folder.Holds(name, probe)) ::unlinkat(folder.Fd(), name.c_str(), 0);
+  ::close(probe);
+  if (named == Attempt::Unsupported) NoteLacks(device, FsAbility::UnnamedFiles);
+  if (named != Attempt::Done) return false;
+  const std::lock_guard<std::mutex> lock(namingMutex);
+  if (keep) namingWorks.insert(device);
+  return true;
+}
+
+}  // namespace
+
+SafeFile::SafeFile(const Folder& folder, std::string name)
+    : folder_(folder), name_(std::move(name)) {}
+
+SafeFile::~SafeFile() {
+  Discard();
+}
+
+bool SafeFile::Create() {
+  if (fd_ >= 0 || SeamFails(IoCall::FileCreate) || !folder_.IsOpen() || name_.empty()) {
+    return false;
+  }
+  struct stat standing {};
+  if (::fstatat(folder_.Fd(), name_.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(standing.st_mode)) {
+    return false;
+  }
+  return CreateUnnamed() || CreateHidden();
+}
+
+// First choice: a file without any name, which nothing else can reach and which a kill
+// cannot leave behind. It gets its hidden name only when it is put in place.
+bool SafeFile::CreateUnnamed() {
+  if (!UnnamedFilesWork(folder_)) return false;
+  Attempt attempt = Attempt::Failed;
+  const int fd = TheFileSystem().CreateUnnamed(folder_.Fd(), attempt);
+  if (fd < 0) return false;
+  if (SetMode(fd, S_IRUSR | S_IWUSR) == Attempt::Failed || LockExclusive(fd) == Attempt::Failed) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  unnamed_ = true;
+  hidden_ = "." + name_.substr(0, kHiddenBaseMax) + "." + RandomLetters(kSuffixLength);
+  return true;
+}
+
+// Where there are no unnamed files, a new name nobody can guess, created exclusively.
+bool SafeFile::CreateHidden() {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate =
+        "." + name_.substr(0, kHiddenBaseMax) + "." + RandomLetters(kSuffixLength);
+    const int fd = detail::CreateNewAt(folder_.Fd(), candidate);
+    if (fd >= 0) {
+      fd_ = fd;
+      hidden_ = candidate;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return false;
+}
+
+bool SafeFile::Flush() {
+  return fd_ >= 0 && !SeamFails(IoCall::FileFlush) && ::fsync(fd_) == 0;
+}
+
+mode_t SafeFile::ModeInPlace(THandle like, bool ownerOnly) const {
+  constexpr mode_t kOwner = S_IRUSR | S_IWUSR;
+  if (ownerOnly) return kOwner;
+  mode_t mode = 0666 & ~TheFileSystem().CreationMask();
+  // A file made from a private one stays as private: others get no more than they have
+  // of the file it was made from.
+  if (like >= 0) {
+    struct stat model {};
+    if (::fstat(like, &model) != 0) return kOwner;
+    mode &= model.st_mode;
+  }
+  return (mode & 0777) | kOwner;
+}
+
+bool SafeFile::PutInPlace(THandle like, bool ownerOnly) {
+  if (fd_ < 0 || inPlace_) return false;
+  if (SetMode(fd_, ModeInPlace(like, ownerOnly)) == Attempt::Failed) return false;
+  if (unnamed_ && !GiveHiddenName()) return false;
+  if (SeamFails(IoCall::FileRename)) return false;
+  inPlace_ = Rename();
+  return inPlace_;
+}
+
+// An unnamed file is given its hidden name right before the rename.
+bool SafeFile::GiveHiddenName() {
+  if (TheFileSystem().NameUnnamed(fd_, folder_.Fd(), hidden_.c_str()) != Attempt::Done) {
+    return false;
+  }
+  unnamed_ = false;
+  RemoveOnTermination(folder_.Fd(), hidden_, fd_);
+  return true;
+}
+
+// Moves the file from its hidden name to its name in one step. A rename moves whatever has
+// the hidden name, and in a folder where others may rename files that may no longer be
+// this file; so what stood at the name is exchanged with it, not removed, until the file
+// at the name is known to be this one, and is put back otherwise. Where the file system
+// cannot exchange, a plain rename is checked the same way, and a wrong file is at least
+// taken off the name again.
+bool SafeFile::Rename() {
+  FileSystem& system = TheFileSystem();
+  const int folder = folder_.Fd();
+  const char* hidden = hidden_.c_str();
+  const char* name = name_.c_str();
+  struct stat standing {};
+  const bool occupied = ::fstatat(folder, name, &standing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (occupied && S_ISDIR(standing.st_mode)) return false;
+
+  const dev_t device = folder_.Device();
+  if (occupied && Offers(device, FsAbility::ExchangeRename)) {
+    const Attempt exchanged = system.Exchange(folder, hidden, name);
+    if (exchanged == Attempt::Done) {
+      if (!folder_.Holds(name_, fd_)) {
+        system.Exchange(folder, hidden, name);
+        return false;
+      }
+      // The hidden name now holds what stood at the name before, a link never followed.
+      ForgetOnTermination(fd_);
+      ::unlinkat(folder, hidden, 0);
+      return true;
+    }
+    if (exchanged == Attempt::Failed) return false;
+    NoteLacks(device, FsAbility::ExchangeRename);
+  }
+
+  if (::renameat(folder, hidden, folder, name) != 0) return false;
+  ForgetOnTermination(fd_);
+  if (folder_.Holds(name_, fd_)) return true;
+  if (!occupied) system.RenameNoReplace(folder, name, hidden);
+  return false;
+}
+
+void SafeFile::Discard() {
+  if (fd_ < 0) return;
+  if (!inPlace_ && !unnamed_ && folder_.IsOpen() && folder_.Holds(hidden_, fd_)) {
+    ::unlinkat(folder_.Fd(), hidden_.c_str(), 0);
+  }
+  ForgetOnTermination(fd_);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform
