@@ -327,18 +327,42 @@ class HostileFolderTest : public QObject {
     QVERIFY(ws.LeftNothingBehind());
   }
 
-  // A target made from a source that others may not read is no more readable than it,
-  // although the umask would let others read a new file.
-  void privateSourceGivesAPrivateTarget() {
+  // A copy is never readable by someone who could not read the list it was made from,
+  // although the umask would let others read a new file: a source that others may not
+  // read, a link (planted in another user's folder, say) to the user's list in a private
+  // folder, and a folder of another user's all give a target of its owner's alone.
+  void targetIsNoMoreReadableThanItsSource_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("own folder, a source all may read") << "readable" << 0644;
+    QTest::newRow("own folder, a source of the owner's alone") << "private" << 0600;
+    QTest::newRow("picked through a link into a private folder") << "link" << 0600;
+    QTest::newRow("a folder of another user's") << "their folder" << 0600;
+  }
+
+  void targetIsNoMoreReadableThanItsSource() {
+    QFETCH(QString, how);
+    QFETCH(int, mode);
     Workspace ws;
-    QCOMPARE(::chmod(ws.Path("SAT.ZCN").c_str(), 0600), 0);
+    const std::string source = ws.Path("SAT.ZCN");
+    QCOMPARE(::chmod(source.c_str(), how == "private" ? 0600 : 0644), 0);
+    if (how == "link") {
+      const std::string hidden = ws.Path("home/SAT.ZCN");
+      fs::rename(source, hidden);
+      QCOMPARE(::chmod(ws.Path("home").c_str(), 0700), 0);
+      fs::create_symlink(hidden, source);
+    }
+    if (how == "their folder" && ::chown(ws.dir.c_str(), kOtherUser, kOtherUser) != 0) {
+      QSKIP("giving a folder to another user needs root");
+    }
     const mode_t previous = ::umask(022);
     const Run run = OpenAndConvert(ws);
     ::umask(previous);
     QCOMPARE(run.outcome(), Outcome::Success);
     struct stat st {};
-    QCOMPARE(::stat(ws.Target().c_str(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, mode_t{0600});
+    QCOMPARE(::lstat(ws.Target().c_str(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(st.st_mode & 0777, static_cast<mode_t>(mode));
   }
 };
 
