@@ -1,7 +1,9 @@
 #pragma once
-// The platform's exception classes. Expected failures are reported with boxes, not
-// exceptions; these are raised only where the platform itself cannot go on (a stream
-// that cannot be created or written, a thread that cannot be started).
+// The platform's exception classes: a stream that cannot be created, read or written
+// whole, a thread that cannot be started. The steps above catch them where they happen
+// and report each with its box (the source check reports an unreadable source with its
+// catch-all box; the compression step a temporary file it cannot have); only the
+// entry's last resort shows one as it is.
 
 #include <stdexcept>
 #include <string>
