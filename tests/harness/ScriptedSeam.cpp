@@ -86,6 +86,10 @@ IoVerdict ScriptedSeam::OnIo(platform::IoCall call, int64_t count) {
   return rule ? rule(call, count, index) : IoVerdict{};
 }
 
+bool ScriptedSeam::Offers(platform::FsAbility ability) {
+  return !offers || offers(ability);
+}
+
 bool ScriptedSeam::FailThreadStart() {
   return failThreadStart;
 }

@@ -51,10 +51,16 @@ class ScriptedSeam : public platform::TestSeam {
   bool failThreadStart = false;
   std::vector<std::string> ShellOpens() const;
 
+  // Says which file-system abilities the file layer may use; false takes one away on every
+  // file system. Unset, all are offered. Called from the UI thread and the worker: set it
+  // while no conversion runs.
+  std::function<bool(platform::FsAbility)> offers;
+
   bool AnswerBox(const platform::BoxRequest& request, int& result) override;
   bool AnswerOpenDialog(const platform::OpenDialogRequest& request,
                         std::optional<std::string>& chosen) override;
   platform::IoVerdict OnIo(platform::IoCall call, int64_t count) override;
+  bool Offers(platform::FsAbility ability) override;
   bool FailThreadStart() override;
   bool InterceptShellOpen(const std::string& address) override;
 
