@@ -1,7 +1,6 @@
-// The last step of a conversion: the A2.xx file is written in one forward pass (the
-// source's prefix, a new service record header, the sub-header and the compressed
-// payload), its two CRCs are computed from bytes read back, and the file header is
-// written last.
+// The last step of a conversion: the A2.xx file is written in one forward pass (a new
+// file header, the source's prefix, a new service record header, the sub-header and the
+// compressed payload), with both CRCs computed before it is written.
 //
 // The file is written beside the target, without a name or under a hidden one, and
 // flushed; it is then read back whole and verified, and only then takes the target's name
@@ -21,6 +20,7 @@
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 #include "channel/TargetVerification.h"
+#include "compress/PayloadCheck.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/Paths.h"
 
@@ -70,13 +70,53 @@ std::array<uint8_t, kHeaderSize> TypedHeader() {
   return header;
 }
 
-// The source's first R bytes through one block; its file header among them is
-// overwritten last.
+// The headers and the sub-header, made before anything is written, so that the file is
+// written in one forward pass with every byte once. Some file systems (FAT through FUSE)
+// misplace a write that goes back over what was just written, and a target written in
+// order is also the cheapest one to write. The CRCs are the ones of the bytes as they
+// will stand in the file: the prefix's is the one the check computed over the source
+// (the compression step proved the source unchanged since), the rest is computed here;
+// the verification then reads the written file back from the disk and checks both.
+struct TargetParts {
+  std::array<uint8_t, kHeaderSize> fileHeader;
+  std::array<uint8_t, kA2PayloadOffset> serviceRecord;  // record header and sub-header
+};
+
+TargetParts MakeParts(int32_t r, const uint8_t* payload, int32_t compressedSize) {
+  const std::array<uint8_t, kHeaderSize> typed = TypedHeader();
+  TargetParts parts{typed, {}};
+
+  uint8_t* record = parts.serviceRecord.data();
+  std::memcpy(record, typed.data(), kHeaderSize);
+  WriteBigEndian32(record + kLengthOffset,
+                   static_cast<uint32_t>(compressedSize + kA2SubHeaderSize));
+  std::memcpy(record + kA2TagOffset, kSubHeaderTag.data(), kSubHeaderTag.size());
+  WriteLittleEndian32(record + kA2CompressedSizeOffset, static_cast<uint32_t>(compressedSize));
+  std::memcpy(record + kA2VersionOffset, kVersionA2.data(), kVersionSize);
+  std::memcpy(record + kA2CarriedOffset, Conversion.CarriedWord, kCarriedSize);
+
+  // The record CRC: the compressed size field to the end of the file.
+  const uint32_t payloadCrc = Crc32(0, payload, static_cast<uint32_t>(compressedSize));
+  const uint32_t fixedCrc = Crc32(0, record + kA2CompressedSizeOffset, kA2RecordCrcFixedSize);
+  WriteLittleEndian32(record + kA2RecordCrcOffset,
+                      payload_check::CombineCrc32(fixedCrc, payloadCrc, compressedSize));
+
+  // The file CRC: the prefix after the file header, the service record, the payload.
+  const uint32_t recordCrc = Crc32(0, record, kA2PayloadOffset);
+  const uint32_t fileCrc = payload_check::CombineCrc32(
+      payload_check::CombineCrc32(Conversion.PrefixCrc, recordCrc, kA2PayloadOffset), payloadCrc,
+      compressedSize);
+  WriteBigEndian32(parts.fileHeader.data() + kLengthOffset,
+                   static_cast<uint32_t>(r + compressedSize + kA2SubHeaderSize));
+  WriteBigEndian32(parts.fileHeader.data() + kCrcOffset, fileCrc);
+  return parts;
+}
+
+// The source's bytes after its file header up to R, through one block.
 void CopyPrefix(THandle source, THandle target, int32_t r) {
-  SeekTo(target, 0);
-  SeekTo(source, 0);
+  SeekTo(source, kHeaderSize);
   uint8_t block[kCopyBlockSize];
-  int32_t remaining = r;
+  int32_t remaining = r - kHeaderSize;
   while (remaining >= kCopyBlockSize) {
     Read(source, block, kCopyBlockSize);
     Write(target, block, kCopyBlockSize);
@@ -88,69 +128,22 @@ void CopyPrefix(THandle source, THandle target, int32_t r) {
   }
 }
 
-// The service record: its header from the template, the sub-header with room for the
-// record CRC, then the payload in one write, which is released once written.
-void WriteServiceRecord(THandle target, const std::array<uint8_t, kHeaderSize>& header,
-                        int32_t compressedSize) {
-  Write(target, header.data(), kHeaderSize);
-  const uint8_t crcPlaceholder[kWordSize] = {};
-  uint8_t sizeBytes[kWordSize];
-  WriteLittleEndian32(sizeBytes, static_cast<uint32_t>(compressedSize));
-  Write(target, kSubHeaderTag.data(), kWordSize);
-  Write(target, crcPlaceholder, kWordSize);
-  Write(target, sizeBytes, kWordSize);
-  Write(target, kVersionA2.data(), kVersionSize);
-  Write(target, Conversion.CarriedWord, kCarriedSize);
-  Write(target, Conversion.CompressedPayload.get(), compressedSize);
-  Conversion.ReleasePayload();
-}
-
-// The CRC-32 of length bytes of the target read back from offset, as written.
-uint32_t CrcReadBack(THandle target, int64_t offset, int32_t length) {
-  std::unique_ptr<uint8_t[]> written(new uint8_t[static_cast<size_t>(length)]);
-  SeekTo(target, offset);
-  Read(target, written.get(), length);
-  return Crc32(0, written.get(), static_cast<uint32_t>(length));
-}
-
-// The record CRC over everything from the compressed size field to the end, then the
-// record's length: both in place before the body is read back for the file CRC.
-void PatchServiceRecord(THandle target, int32_t r, int32_t compressedSize) {
-  uint8_t crcBytes[kWordSize];
-  WriteLittleEndian32(crcBytes,
-                      CrcReadBack(target, static_cast<int64_t>(r) + kA2CompressedSizeOffset,
-                                  compressedSize + kA2RecordCrcFixedSize));
-  SeekTo(target, static_cast<int64_t>(r) + kA2RecordCrcOffset);
-  Write(target, crcBytes, kWordSize);
-
-  uint8_t recordLength[kWordSize];
-  WriteBigEndian32(recordLength, static_cast<uint32_t>(compressedSize + kA2SubHeaderSize));
-  SeekTo(target, static_cast<int64_t>(r) + kLengthOffset);
-  Write(target, recordLength, kWordSize);
-}
-
-// The file header last, with the body's length and its CRC over the body as it now
-// stands.
-void WriteFileHeader(THandle target, std::array<uint8_t, kHeaderSize> header, int32_t bodyLength) {
-  const uint32_t fileCrc = CrcReadBack(target, kHeaderSize, bodyLength);
-  SeekTo(target, 0);
-  WriteBigEndian32(header.data() + kLengthOffset, static_cast<uint32_t>(bodyLength));
-  WriteBigEndian32(header.data() + kCrcOffset, fileCrc);
-  Write(target, header.data(), kHeaderSize);
-}
-
-// The target's one forward pass, then its patches and its header; then the whole file is
+// The target in order: the new file header, the copied prefix, the service record, and
+// the payload in one write, which is released once written; then the whole file is
 // pushed to the disk, where a full disk may only show.
 void WriteTarget() {
   const THandle target = Conversion.Target->Handle();
   const int32_t r = Conversion.RecordOffset;
   const int32_t compressedSize = Conversion.CompressedSize;
-  const std::array<uint8_t, kHeaderSize> header = TypedHeader();
+  const TargetParts parts = MakeParts(r, Conversion.CompressedPayload.get(), compressedSize);
 
+  SeekTo(target, 0);
+  Write(target, parts.fileHeader.data(), kHeaderSize);
   CopyPrefix(Conversion.SourceHandle, target, r);
-  WriteServiceRecord(target, header, compressedSize);
-  PatchServiceRecord(target, r, compressedSize);
-  WriteFileHeader(target, header, r + compressedSize + kA2SubHeaderSize);
+  Write(target, parts.serviceRecord.data(), kHeaderSize);
+  Write(target, parts.serviceRecord.data() + kHeaderSize, kA2SubHeaderSize);
+  Write(target, Conversion.CompressedPayload.get(), compressedSize);
+  Conversion.ReleasePayload();
   if (!Conversion.Target->Flush()) throw CreationFailed{};
 }
 

@@ -116,8 +116,14 @@ bool SafeFile::CreateHidden() {
   return false;
 }
 
+// Once on the disk, the file's pages are let go from the cache, so that what is read
+// back next comes from the medium itself: a file system that misplaced a write (FAT
+// through FUSE has been seen to) shows it there, not in the cache that holds what the
+// program meant to write. Letting go is advice a system may ignore, never a failure.
 bool SafeFile::Flush() {
-  return fd_ >= 0 && !SeamFails(IoCall::FileFlush) && ::fsync(fd_) == 0;
+  if (fd_ < 0 || SeamFails(IoCall::FileFlush) || ::fsync(fd_) != 0) return false;
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  return true;
 }
 
 mode_t SafeFile::ModeInPlace(THandle like, bool ownerOnly) const {

@@ -32,7 +32,8 @@ class SafeFile {
   // name.
   std::string HiddenPath() const { return folder_.Path() + hidden_; }
 
-  // Pushes what was written to the disk; false on failure.
+  // Pushes what was written to the disk, and has the next read of it come from the disk;
+  // false on failure.
   bool Flush();
   // Puts the file in place at its name in one step, replacing whatever stands there (a
   // link is replaced, never followed). Its permission bits: ownerOnly gives readable and

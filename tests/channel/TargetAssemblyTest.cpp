@@ -197,7 +197,7 @@ class AssemblyThread : public platform::TThread {
 
 // Transfer counts that depend on the compressed size, for the rows of the short-transfer
 // table; resolved when the size is known.
-enum SizedCount { kPayloadCount = -1, kRecordReadBackCount = -2, kBodyReadBackCount = -3 };
+enum SizedCount { kPayloadCount = -1, kWholeFileCount = -2 };
 
 // Spoilings of a target that change its size, for the rows of the target check's table.
 enum SizeSpoiling { kLastByteCut = -1, kByteAppended = -2 };
@@ -426,7 +426,8 @@ class TargetAssemblyTest : public QObject {
     }
   }
 
-  // R = 5000 makes the prefix two whole blocks and a last part of 904 bytes. A row picks
+  // R = 5000 makes the prefix after the file header two whole blocks and a last part of
+  // 840 bytes. A row picks
   // one transfer by its call, its byte count and how many such transfers came before it.
   void failsWhenATransferFallsShort_data() {
     QTest::addColumn<platform::IoCall>("call");
@@ -435,24 +436,17 @@ class TargetAssemblyTest : public QObject {
     QTest::addColumn<bool>("fails");  // the call fails outright instead of falling one short
 
     QTest::newRow("source read of the second block") << IoCall::FileRead << 2048 << 1 << false;
+    QTest::newRow("file header") << IoCall::FileWrite << 64 << 0 << false;
     QTest::newRow("prefix, first block") << IoCall::FileWrite << 2048 << 0 << false;
-    QTest::newRow("prefix, last part") << IoCall::FileWrite << 904 << 0 << false;
-    QTest::newRow("service record header") << IoCall::FileWrite << 64 << 0 << false;
-    QTest::newRow("sub-header tag") << IoCall::FileWrite << 4 << 0 << false;
-    QTest::newRow("record CRC placeholder") << IoCall::FileWrite << 4 << 1 << false;
-    QTest::newRow("compressed size") << IoCall::FileWrite << 4 << 2 << false;
-    QTest::newRow("version word") << IoCall::FileWrite << 2 << 0 << false;
-    QTest::newRow("carried word") << IoCall::FileWrite << 2 << 1 << false;
+    QTest::newRow("prefix, last part") << IoCall::FileWrite << 840 << 0 << false;
+    QTest::newRow("service record header") << IoCall::FileWrite << 64 << 1 << false;
+    QTest::newRow("sub-header") << IoCall::FileWrite << 16 << 0 << false;
     QTest::newRow("payload") << IoCall::FileWrite << int{kPayloadCount} << 0 << false;
     QTest::newRow("payload, I/O error") << IoCall::FileWrite << int{kPayloadCount} << 0 << true;
-    QTest::newRow("record CRC patch") << IoCall::FileWrite << 4 << 3 << false;
-    QTest::newRow("record length patch") << IoCall::FileWrite << 4 << 4 << false;
-    QTest::newRow("file header") << IoCall::FileWrite << 64 << 1 << false;
-    QTest::newRow("record read-back")
-        << IoCall::FileRead << int{kRecordReadBackCount} << 0 << false;
-    QTest::newRow("body read-back") << IoCall::FileRead << int{kBodyReadBackCount} << 0 << false;
-    QTest::newRow("seek to the record CRC") << IoCall::FileSeek << 0 << 3 << true;
     QTest::newRow("flush of the target") << IoCall::FileFlush << 0 << 0 << true;
+    QTest::newRow("read-back of the whole file")
+        << IoCall::FileRead << int{kWholeFileCount} << 0 << false;
+    QTest::newRow("seek to the start of the target") << IoCall::FileSeek << 0 << 0 << true;
   }
 
   void failsWhenATransferFallsShort() {
@@ -471,8 +465,7 @@ class TargetAssemblyTest : public QObject {
 
     const int c = static_cast<int>(held.compressed.size());
     if (count == kPayloadCount) count = c;
-    if (count == kRecordReadBackCount) count = c + 8;
-    if (count == kBodyReadBackCount) count = source.R() + c + 16;
+    if (count == kWholeFileCount) count = source.R() + 80 + c;
 
     auto seen = std::make_shared<int>(0);
     auto hit = std::make_shared<bool>(false);
@@ -491,7 +484,7 @@ class TargetAssemblyTest : public QObject {
     CheckAbandoned(seam_, held);
   }
 
-  // An exception inside the assembly (here memory for the read-back that cannot be had)
+  // An exception inside the assembly (here memory for the verification that cannot be had)
   // used to end the run in silence; it is a failed creation, reported with its box, and
   // takes the partial target, the held source and the payload with it.
   void exceptionIsReportedAndLeavesNothingBehind() {
@@ -501,7 +494,7 @@ class TargetAssemblyTest : public QObject {
     const HeldSource held =
         Hold(source, temp.path().toStdString(), "SAT.ZCN", CompressWithTZlib(source.Payload()));
     QVERIFY(Conversion.SourceHeld());
-    const int64_t readBack = static_cast<int64_t>(held.compressed.size()) + 8;
+    const int64_t readBack = static_cast<int64_t>(source.R()) + 80 + held.compressed.size();
     seam_.SetIoRule([readBack](IoCall made, int64_t asked, int) {
       if (made == IoCall::FileRead && asked == readBack) throw std::bad_alloc();
       return IoVerdict{};
