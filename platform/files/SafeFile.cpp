@@ -53,7 +53,12 @@ bool UnnamedFilesWork(const Folder& folder) {
   if (probe < 0) return false;
   const std::string name = ".zcn-probe." + RandomLetters(kSuffixLength);
   const Attempt named = system.NameUnnamed(probe, folder.Fd(), name.c_str());
-  if (named == Attempt::Done && folder.Holds(name, probe)) ::unlinkat(folder.Fd(), name.c_str(), 0);
+  if (named == Attempt::Done) {
+    // Named for an instant only; a signal meanwhile must not leave it behind either.
+    RemoveOnTermination(folder.Fd(), name, probe);
+    if (folder.Holds(name, probe)) ::unlinkat(folder.Fd(), name.c_str(), 0);
+    ForgetOnTermination(probe);
+  }
   ::close(probe);
   if (named == Attempt::Unsupported) NoteLacks(device, FsAbility::UnnamedFiles);
   if (named != Attempt::Done) return false;

@@ -3,6 +3,7 @@
 // the boxes, the target file and what the run leaves behind are checked. The target is
 // checked with zlib's own crc32 and inflate, independent of the code under test.
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <QApplication>
@@ -121,6 +122,16 @@ QStringList ThreadNames() {
     names << QString::fromStdString(name);
   }
   return names;
+}
+
+// The hidden files of a target left in the source's folder.
+QStringList HiddenTargets(const Workspace& ws) {
+  QStringList left;
+  for (const auto& entry : fs::directory_iterator(fs::path(ws.Source("SAT.ZCN")).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".A2_xx_", 0) == 0) left << QString::fromStdString(name);
+  }
+  return left;
 }
 
 QDialog* VisibleDialog(const QString& title) {
@@ -412,6 +423,52 @@ class ConvertTest : public QObject {
         fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
     QVERIFY2(problem.empty(), problem.c_str());
     QCOMPARE(TempFiles(), QStringList{});
+    QCOMPARE(RunState(), kUsedUp);
+  }
+
+  // A write past the user's file-size limit used to end the program by SIGXFSZ, leaving
+  // ser.tmp behind. It fails like any other write: below the payload, ser.tmp cannot be
+  // written and the run ends with the compression box; below the target (a large first
+  // record, a small payload), the target cannot be written and the run ends with
+  // Level[10]. Nothing is left behind and the older target stays as it was.
+  void fileSizeLimitBelowWhatIsWritten_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("below the payload") << 2048 << kCompressionErrorBox;
+    QTest::newRow("below the target")
+        << 32768 << "Error: Level[10] : Couldn't create New ZCN File. [worker]";
+  }
+
+  void fileSizeLimitBelowWhatIsWritten() {
+    QFETCH(int, limit);
+    QFETCH(QString, box);
+    Workspace ws;
+    fixture::ChannelFixture made = SmallSource();
+    // A first record of its header and 64 KiB of data.
+    std::vector<uint8_t> first = made.FirstRecord();
+    const std::vector<uint8_t> data = fixture::ServicePayload(65536, 7);
+    first.insert(first.end(), data.begin(), data.end());
+    made.FirstRecord(first);
+    const std::vector<uint8_t> source = WriteAndOpen(ws, made);
+    QVERIFY(!source.empty());
+    const std::vector<uint8_t> older(100, 0x5A);
+    WriteFileBytes(ws.Source("A2_xx_SAT.ZCN"), older);
+
+    struct rlimit previous {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit lowered = previous;
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    Convert();
+    const bool ended = WaitUntilIdle();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    QVERIFY(ended);
+
+    QCOMPARE(Described(seam_->Boxes()), QStringList{box});
+    QVERIFY(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")) == older);
+    QVERIFY(ReadFileBytes(ws.Source("SAT.ZCN")) == source);
+    QCOMPARE(TempFiles(), QStringList{});
+    QCOMPARE(HiddenTargets(ws), QStringList{});
     QCOMPARE(RunState(), kUsedUp);
   }
 
