@@ -278,6 +278,8 @@ class MediaTest : public QObject {
     QVERIFY2(run.opened, qPrintable("the Open check refused the source: " + story));
     QVERIFY2(run.ended, qPrintable("the run did not end: " + story));
     QVERIFY2(run.boxes == QStringList{kSuccessBox}, qPrintable("no Success box: " + story));
+    // A fresh open drops what FUSE caches of the file, so this reads what the medium holds,
+    // not what the program wrote into the page cache.
     const std::vector<uint8_t> target = ReadFileBytes(targetPath);
     const std::string problem = fixture::TargetProblem(target, made);
     QVERIFY2(problem.empty(), problem.c_str());
