@@ -18,6 +18,14 @@
 #include "tests/support/ChannelFixture.h"
 #include "tests/support/TargetCheck.h"
 
+// In a build with the address sanitizer: its leak check stops the program's threads at exit
+// through /proc and fails without it, and the sanitizers read their options (ASAN_OPTIONS)
+// from /proc as well, so the check is turned off here, from inside. The same conversion is
+// checked for leaks where /proc is there.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
 class WithoutProcTest : public QObject {
   Q_OBJECT
 
