@@ -19,7 +19,7 @@ struct ConversionRun {
   bool opened = false;  // the Open check passed and Convert became available
   bool ended = false;   // the run was back to idle in time
   QStringList boxes;    // every box of the Open and the run, "caption: text"
-  QStringList log;      // the status window's lines after the Open
+  QStringList log;      // the status window's lines from the Open on
 
   // What went wrong, for the message of a failed check.
   QString Story() const;

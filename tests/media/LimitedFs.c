@@ -40,6 +40,7 @@ struct Node {
   uint64_t lookups;  // the kernel's references; the node goes when they are forgotten
 };
 
+// The backing folder; its `next` heads the list of all the other nodes.
 static struct Node root = {NULL, -1, 0, 0, 0};
 
 // Attributes and names are asked for each time, as from a share without a client cache.
