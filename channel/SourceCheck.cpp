@@ -53,9 +53,10 @@ bool HasChannelExtension() {
 bool OpenSource(const std::string& path) {
   Conversion.SourceHandle = FileOpen(path, fmOpenReadWrite);
   if (Conversion.SourceHandle >= 0) {
-    Conversion.SourceFolder = Folder::Holding(path, Conversion.SourceHandle);
+    bool throughLink = false;
+    Conversion.SourceFolder = Folder::Holding(path, Conversion.SourceHandle, throughLink);
     if (Conversion.SourceFolder.IsOpen()) {
-      Conversion.SourceThroughLink = Conversion.SourceFolder.IsLink(ExtractFileName(path));
+      Conversion.SourceThroughLink = throughLink;
       return true;
     }
     Conversion.CloseSource();

@@ -72,8 +72,10 @@ Attempt LockExclusive(int fd) {
   if (!Offers(device, FsAbility::Locks)) return Attempt::Unsupported;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::Done;
   if (errno == EWOULDBLOCK || errno == EINTR) return Attempt::Failed;
-  if (errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP ||
-      errno == EINVAL) {
+  // No locks to be had this time (a network file system whose lock service is away): the
+  // file is used without one, and the next open asks again.
+  if (errno == ENOLCK) return Attempt::Unsupported;
+  if (errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EINVAL) {
     NoteLacks(device, FsAbility::Locks);
     return Attempt::Unsupported;
   }

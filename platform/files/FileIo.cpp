@@ -75,7 +75,7 @@ int OpenUnshared(const std::string& name, int mode, IoCall call) {
 
   // Non-blocking, so that a pipe put in the file's place since the test above cannot hold
   // the open itself; the check after the open refuses it.
-  int flags = O_CLOEXEC | O_NONBLOCK;
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if ((mode & 3) == fmOpenWrite) {
     flags |= O_WRONLY;
   } else if ((mode & 3) == fmOpenReadWrite) {
@@ -112,16 +112,18 @@ int CreateNewAt(int folder, const std::string& name) {
     fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
+  // Registered at once: a signal from here on removes it.
+  RemoveOnTermination(folder, name, fd);
   // The umask may have taken the owner's own bits; a file the owner cannot write would
   // then be read-only by our own rule and could not even be deleted.
   if (SetMode(fd, S_IRUSR | S_IWUSR) == Attempt::Failed || LockExclusive(fd) == Attempt::Failed) {
     const int error = errno == EEXIST ? EIO : errno;
-    ::close(fd);
+    ForgetOnTermination(fd);
     ::unlinkat(folder, name.c_str(), 0);
+    ::close(fd);
     errno = error;
     return -1;
   }
-  RemoveOnTermination(folder, name, fd);
   return fd;
 }
 

@@ -30,6 +30,9 @@ class FileSystem {
   virtual Attempt RenameNoReplace(int folder, const char* from, const char* to) = 0;
   // The process's file-mode creation mask, learnt without changing it.
   virtual mode_t CreationMask() = 0;
+  // True when the file open as fd grants access beyond its permission bits (an access
+  // control list).
+  virtual bool HasAccessList(int fd) = 0;
 };
 
 // The implementation for the system the program runs on.

@@ -33,18 +33,35 @@ Folder Folder::Of(const std::string& path) {
   return Folder(TheFileSystem().OpenFolder(folder.empty() ? "." : folder.c_str()), folder);
 }
 
-Folder Folder::Holding(const std::string& path, THandle file) {
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+// The name itself is looked at first: either it is the file, or it is a link that leads
+// to the file. Another user swapping the name between a link and a file meanwhile can
+// then only make the answer "a link" (the stricter one) or make the check fail.
+Folder Folder::Holding(const std::string& path, THandle file, bool& throughLink) {
+  throughLink = false;
   const std::string base = ExtractFileName(path);
-  if (base.empty() || file < 0) return Folder();
+  struct stat opened {};
+  if (base.empty() || file < 0 || ::fstat(file, &opened) != 0) return Folder();
   Folder folder = Of(path);
   struct stat atName {};
-  struct stat opened {};
-  if (!folder.IsOpen() || ::fstatat(folder.fd_, base.c_str(), &atName, 0) != 0 ||
-      ::fstat(file, &opened) != 0 || atName.st_dev != opened.st_dev ||
-      atName.st_ino != opened.st_ino) {
+  if (!folder.IsOpen() || ::fstatat(folder.fd_, base.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0) {
     return Folder();
   }
-  return folder;
+  if (SameFile(atName, opened)) return folder;
+  struct stat followed {};
+  if (S_ISLNK(atName.st_mode) && ::fstatat(folder.fd_, base.c_str(), &followed, 0) == 0 &&
+      SameFile(followed, opened)) {
+    throughLink = true;
+    return folder;
+  }
+  return Folder();
 }
 
 dev_t Folder::Device() const {
@@ -60,12 +77,6 @@ bool Folder::OwnedByUser() const {
 bool Folder::FileExists(const std::string& name) const {
   struct stat st {};
   return !name.empty() && ::fstatat(fd_, name.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool Folder::IsLink(const std::string& name) const {
-  struct stat st {};
-  return !name.empty() && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISLNK(st.st_mode);
 }
 
 bool Folder::Holds(const std::string& name, int fd) const {

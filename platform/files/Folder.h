@@ -25,8 +25,9 @@ class Folder {
   static Folder Of(const std::string& path);
   // The same, checked to hold the file open as file under path's name, the name followed
   // as the open that made file followed it. Not open when it does not (the folder was
-  // swapped since the file was opened).
-  static Folder Holding(const std::string& path, THandle file);
+  // swapped since the file was opened). throughLink tells whether the name is a link to
+  // the file, decided by the same lookup that found the file there.
+  static Folder Holding(const std::string& path, THandle file, bool& throughLink);
 
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
@@ -38,8 +39,6 @@ class Folder {
 
   // True when a file (not a directory) stands at name, a link followed.
   bool FileExists(const std::string& name) const;
-  // True when a symbolic link stands at name.
-  bool IsLink(const std::string& name) const;
   // True when name is the file open as fd, not followed if a link.
   bool Holds(const std::string& name, int fd) const;
   // True when what stands at name may be replaced: nothing, a link, or a file that is

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,8 +46,10 @@ int LinuxFileSystem::CreateUnnamed(int folder, Attempt& attempt) {
 // (AT_EMPTY_PATH wants the right to search any folder), else through its entry in
 // /proc/self/fd. Without either the file cannot be named at all.
 Attempt LinuxFileSystem::NameUnnamed(int fd, int folder, const char* name) {
-  if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return Attempt::Done;
-  if (errno == EEXIST) return Attempt::Failed;
+  if (SeamOffers(FsAbility::DescriptorLinks)) {
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return Attempt::Done;
+    if (errno == EEXIST) return Attempt::Failed;
+  }
   if (!SeamOffers(FsAbility::ProcFiles)) return Attempt::Unsupported;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0) return Attempt::Done;
@@ -82,6 +85,12 @@ mode_t LinuxFileSystem::CreationMask() {
   }
   std::fclose(status);
   return mask;
+}
+
+// Linux keeps a file's access list in an extended attribute; a file with only the three
+// classes of bits has none.
+bool LinuxFileSystem::HasAccessList(int fd) {
+  return ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) > 0;
 }
 
 FileSystem& TheFileSystem() {

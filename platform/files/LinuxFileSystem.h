@@ -16,6 +16,7 @@ class LinuxFileSystem : public PosixFileSystem {
   Attempt Exchange(int folder, const char* first, const char* second) override;
   Attempt RenameNoReplace(int folder, const char* from, const char* to) override;
   mode_t CreationMask() override;
+  bool HasAccessList(int fd) override;
 };
 
 }  // namespace platform

@@ -58,6 +58,11 @@ mode_t PosixFileSystem::CreationMask() {
   return startingMask;
 }
 
+// POSIX has no call to read access lists; a system with them has its own implementation.
+bool PosixFileSystem::HasAccessList(int) {
+  return false;
+}
+
 #ifndef __linux__
 FileSystem& TheFileSystem() {
   static PosixFileSystem posix;

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
   // The mask the process started with: POSIX can only read the mask by setting it, which
   // is safe only while the process has a single thread, before main.
   mode_t CreationMask() override;
+  bool HasAccessList(int fd) override;
 };
 
 }  // namespace platform

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
-#include <set>
 #include <utility>
 
 #include "platform/files/Abilities.h"
@@ -31,40 +29,28 @@ bool SeamFails(IoCall call) {
   return seam != nullptr && seam->OnIo(call, 0).kind == IoVerdict::Fail;
 }
 
-std::mutex namingMutex;
-std::set<dev_t> namingWorks;
-
 // An unnamed file is only of use if it can be named once whole: the file system must
 // have links, and the process a way to link a file by its descriptor. That is found out
-// once per file system, by naming an empty unnamed file and removing it again.
+// for each file by naming an empty unnamed file beside it and removing it again: a few
+// calls, and always true of the folder at hand, whatever was mounted there before.
 bool UnnamedFilesWork(const Folder& folder) {
   const dev_t device = folder.Device();
   if (!Offers(device, FsAbility::UnnamedFiles) || !Offers(device, FsAbility::Links)) return false;
-  // With a seam installed the answer may change from test to test; it is never kept.
-  const bool keep = InstalledTestSeam() == nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(namingMutex);
-    if (keep && namingWorks.count(device) != 0) return true;
-  }
   FileSystem& system = TheFileSystem();
   Attempt attempt = Attempt::Failed;
   const int probe = system.CreateUnnamed(folder.Fd(), attempt);
   if (attempt == Attempt::Unsupported) NoteLacks(device, FsAbility::UnnamedFiles);
   if (probe < 0) return false;
   const std::string name = ".zcn-probe." + RandomLetters(kSuffixLength);
+  // Named for an instant only; a signal meanwhile must not leave it behind either.
+  RemoveOnTermination(folder.Fd(), name, probe);
   const Attempt named = system.NameUnnamed(probe, folder.Fd(), name.c_str());
-  if (named == Attempt::Done) {
-    // Named for an instant only; a signal meanwhile must not leave it behind either.
-    RemoveOnTermination(folder.Fd(), name, probe);
-    if (folder.Holds(name, probe)) ::unlinkat(folder.Fd(), name.c_str(), 0);
-    ForgetOnTermination(probe);
+  if (named == Attempt::Done && folder.Holds(name, probe)) {
+    ::unlinkat(folder.Fd(), name.c_str(), 0);
   }
+  ForgetOnTermination(probe);
   ::close(probe);
-  if (named == Attempt::Unsupported) NoteLacks(device, FsAbility::UnnamedFiles);
-  if (named != Attempt::Done) return false;
-  const std::lock_guard<std::mutex> lock(namingMutex);
-  if (keep) namingWorks.insert(device);
-  return true;
+  return named == Attempt::Done;
 }
 
 }  // namespace
@@ -131,23 +117,34 @@ bool SafeFile::Flush() {
   return true;
 }
 
-mode_t SafeFile::ModeInPlace(THandle like, bool ownerOnly) const {
+// A file made from another stays as private: others get no more than they have of the
+// file it was made from. That takes the same group as well as no more bits: a new file
+// gets the user's group (or a set-group folder's), whose members may not be able to read
+// the source. Where the source's group cannot be given to it, its group gets nothing and
+// everyone else no more than the source's group has. A source whose access goes beyond
+// its bits (an access list) gives a file of its owner's alone.
+mode_t SafeFile::AccessInPlace(THandle like, bool ownerOnly) const {
   constexpr mode_t kOwner = S_IRUSR | S_IWUSR;
   if (ownerOnly) return kOwner;
   mode_t mode = 0666 & ~TheFileSystem().CreationMask();
-  // A file made from a private one stays as private: others get no more than they have
-  // of the file it was made from.
-  if (like >= 0) {
-    struct stat model {};
-    if (::fstat(like, &model) != 0) return kOwner;
-    mode &= model.st_mode;
+  if (like < 0) return (mode & 0777) | kOwner;
+  struct stat model {};
+  struct stat own {};
+  if (::fstat(like, &model) != 0 || ::fstat(fd_, &own) != 0 ||
+      TheFileSystem().HasAccessList(like)) {
+    return kOwner;
+  }
+  mode &= model.st_mode;
+  if (own.st_gid != model.st_gid && ::fchown(fd_, static_cast<uid_t>(-1), model.st_gid) != 0) {
+    const mode_t groupMayHave = (model.st_mode & S_IRWXG) >> 3;
+    mode &= ~(S_IRWXG | (S_IRWXO & ~groupMayHave));
   }
   return (mode & 0777) | kOwner;
 }
 
 bool SafeFile::PutInPlace(THandle like, bool ownerOnly) {
   if (fd_ < 0 || inPlace_) return false;
-  if (SetMode(fd_, ModeInPlace(like, ownerOnly)) == Attempt::Failed) return false;
+  if (SetMode(fd_, AccessInPlace(like, ownerOnly)) == Attempt::Failed) return false;
   if (unnamed_ && !GiveHiddenName()) return false;
   if (SeamFails(IoCall::FileRename)) return false;
   inPlace_ = Rename();
@@ -156,11 +153,12 @@ bool SafeFile::PutInPlace(THandle like, bool ownerOnly) {
 
 // An unnamed file is given its hidden name right before the rename.
 bool SafeFile::GiveHiddenName() {
+  RemoveOnTermination(folder_.Fd(), hidden_, fd_);
   if (TheFileSystem().NameUnnamed(fd_, folder_.Fd(), hidden_.c_str()) != Attempt::Done) {
+    ForgetOnTermination(fd_);
     return false;
   }
   unnamed_ = false;
-  RemoveOnTermination(folder_.Fd(), hidden_, fd_);
   return true;
 }
 
@@ -181,18 +179,20 @@ bool SafeFile::Rename() {
 
   const dev_t device = folder_.Device();
   if (occupied && Offers(device, FsAbility::ExchangeRename)) {
+    // What stood at the name comes to the hidden name, to be removed there; a signal in
+    // between removes it too, rather than leave it under a name no one knows.
+    RemoveOnTermination(folder, hidden_, standing.st_dev, standing.st_ino);
     const Attempt exchanged = system.Exchange(folder, hidden, name);
-    if (exchanged == Attempt::Done) {
-      if (!folder_.Holds(name_, fd_)) {
-        system.Exchange(folder, hidden, name);
-        return false;
-      }
+    if (exchanged == Attempt::Done && folder_.Holds(name_, fd_)) {
       // The hidden name now holds what stood at the name before, a link never followed.
       ForgetOnTermination(fd_);
       ::unlinkat(folder, hidden, 0);
+      ForgetOnTermination(standing.st_dev, standing.st_ino);
       return true;
     }
-    if (exchanged == Attempt::Failed) return false;
+    if (exchanged == Attempt::Done) system.Exchange(folder, hidden, name);
+    ForgetOnTermination(standing.st_dev, standing.st_ino);
+    if (exchanged != Attempt::Unsupported) return false;
     NoteLacks(device, FsAbility::ExchangeRename);
   }
 

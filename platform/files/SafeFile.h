@@ -38,9 +38,9 @@ class SafeFile {
   // Puts the file in place at its name in one step, replacing whatever stands there (a
   // link is replaced, never followed). Its permission bits: ownerOnly gives readable and
   // writable by its owner alone; otherwise what a new file gets under the creation mask,
-  // but nothing that the file open as like (when given) lacks, and always readable and
-  // writable by its owner. False when it could not, and also when the file then at the
-  // name is not this one (another user renamed a file of theirs to the hidden name).
+  // but nothing that the file open as like (when given) lacks, with like's group, and
+  // always readable and writable by its owner. False when it could not, and also when the file then
+  // at the name is not this one (another user renamed a file of theirs to the hidden name).
   bool PutInPlace(THandle like, bool ownerOnly);
   // Removes the file if it was not put in place; the handle is closed either way.
   void Discard();
@@ -50,7 +50,8 @@ class SafeFile {
   bool CreateHidden();
   bool GiveHiddenName();
   bool Rename();
-  mode_t ModeInPlace(THandle like, bool ownerOnly) const;
+  // The permission bits to put the file in place with; may give it like's group.
+  mode_t AccessInPlace(THandle like, bool ownerOnly) const;
 
   const Folder& folder_;
   std::string name_;

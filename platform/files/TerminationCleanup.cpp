@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace platform {
 
@@ -71,14 +73,34 @@ void OnTerminationSignal(int signal) {
   errno = savedErrno;
 }
 
-}  // namespace
+// The signals whose default is to end the process and that can be caught, but those
+// that stand for a fault of the program itself (SIGSEGV and the like), which are left to
+// whatever handles them (a debugger, a sanitizer). The real-time signals are added when
+// the handler is installed.
+constexpr int kEndingSignals[] = {
+    SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGABRT, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
-// The signals that end a process and can be caught.
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,
-                                  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+#ifdef SIGRTMIN
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+#endif
+  return signals;
+}
+
+}  // namespace
 
 void InstallTerminationCleanup() {
   if (installed.exchange(true)) return;
+  const std::vector<int> signals = EndingSignals();
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   action.sa_flags = SA_RESETHAND;
@@ -86,11 +108,13 @@ void InstallTerminationCleanup() {
   // On the thread that handles one of them the others wait. Another thread may still
   // handle a second signal at the same time; removing a file twice is harmless, since
   // each removal first checks that the file is still the registered one.
-  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
-  for (int handled : kEndingSignals) {
-    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+  for (int blocked : signals) sigaddset(&action.sa_mask, blocked);
+  for (int handled : signals) {
+    // A signal the program was started to ignore (nohup, a background job) stays ignored,
+    // and one that something else already handles stays with it.
     struct sigaction previous {};
-    if (::sigaction(handled, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+    if (::sigaction(handled, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+        (previous.sa_flags & SA_SIGINFO) != 0) {
       continue;
     }
     ::sigaction(handled, &action, nullptr);
@@ -129,9 +153,13 @@ void ForgetVanishedFiles() {
 }  // namespace
 
 void RemoveOnTermination(int folder, const std::string& name, int fd) {
-  ForgetVanishedFiles();
   struct stat st {};
-  if (name.empty() || name.size() > NAME_MAX || ::fstat(fd, &st) != 0) return;
+  if (::fstat(fd, &st) == 0) RemoveOnTermination(folder, name, st.st_dev, st.st_ino);
+}
+
+void RemoveOnTermination(int folder, const std::string& name, dev_t device, ino_t inode) {
+  ForgetVanishedFiles();
+  if (name.empty() || name.size() > NAME_MAX) return;
   for (Slot& slot : slots) {
     int expected = kFree;
     if (!slot.state.compare_exchange_strong(expected, kChanging)) continue;
@@ -142,8 +170,8 @@ void RemoveOnTermination(int folder, const std::string& name, int fd) {
       slot.state.store(kFree);
       return;
     }
-    slot.device = st.st_dev;
-    slot.inode = st.st_ino;
+    slot.device = device;
+    slot.inode = inode;
     std::memcpy(slot.baseName, name.c_str(), name.size() + 1);
     slot.state.store(kArmed);
     return;

@@ -25,6 +25,9 @@ void RemoveRegisteredFilesNow();
 // Registers the file open as fd, just created at name in the folder open as folder.
 // Without a free place the file is simply not registered.
 void RemoveOnTermination(int folder, const std::string& name, int fd);
+// The same for the file with that device and inode, which is to stand at name (a file is
+// registered before it is given its name, so that no moment is left uncovered).
+void RemoveOnTermination(int folder, const std::string& name, dev_t device, ino_t inode);
 // Forgets a registered file, given as the file open as fd or by its device and inode: it
 // was deleted, renamed or is to be kept.
 void ForgetOnTermination(int fd);

@@ -31,12 +31,13 @@ enum class IoCall {
 // at hand turns out to have it and does without where it does not; a seam may take any of
 // them away everywhere, so that every way of doing without runs in the tests.
 enum class FsAbility {
-  UnnamedFiles,    // files created without a name, named once whole
-  ExchangeRename,  // two names swapped in one step
-  ModeChanges,     // a file's permission bits set after it was created
-  Links,           // hard and symbolic links
-  Locks,           // advisory whole-file locks
-  ProcFiles,       // the kernel's per-process files (/proc)
+  UnnamedFiles,     // files created without a name, named once whole
+  ExchangeRename,   // two names swapped in one step
+  ModeChanges,      // a file's permission bits set after it was created
+  Links,            // hard and symbolic links
+  Locks,            // advisory whole-file locks
+  ProcFiles,        // the kernel's per-process files (/proc)
+  DescriptorLinks,  // a link made to an open file by its descriptor alone
 };
 
 struct IoVerdict {

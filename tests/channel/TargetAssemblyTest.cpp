@@ -113,7 +113,9 @@ HeldSource Hold(const ChannelFixture& fixture, const std::string& dir, const std
   held.bytes = fixture.WriteFile(held.path);
   Conversion.SourcePath = held.path;
   Conversion.SourceHandle = platform::FileOpen(held.path, platform::fmOpenReadWrite);
-  Conversion.SourceFolder = platform::Folder::Holding(held.path, Conversion.SourceHandle);
+  bool throughLink = false;
+  Conversion.SourceFolder =
+      platform::Folder::Holding(held.path, Conversion.SourceHandle, throughLink);
   // The check reads the source and leaves its position well past the start.
   platform::FileSeek(Conversion.SourceHandle, 0, platform::soFromEnd);
   Conversion.RecordOffset = fixture.R();

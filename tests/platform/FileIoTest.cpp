@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -481,15 +482,21 @@ TEST_F(FileIoTest, CreatedFilesAreOwnerOnlyWhateverTheUmask) {
 
 // The folder held for a file keeps naming that folder after its name has been moved and
 // replaced by a link; a folder that no longer holds the opened file under its name (it
-// was swapped since the open) is not held at all.
+// was swapped since the open) is not held at all. Whether the name was a link to the file
+// is told by the lookup that finds it.
 TEST_F(FileIoTest, HeldFolderStaysTheFolderThatHeldTheFile) {
   std::filesystem::create_directory(Path("folder"));
   std::filesystem::create_directory(Path("elsewhere"));
   Put(Path("folder/SAT.ZCN"), "source");
   const THandle file = FileOpen(Path("folder/SAT.ZCN"), fmOpenRead);
   ASSERT_GE(file, 0);
-  const Folder folder = Folder::Holding(Path("folder/SAT.ZCN"), file);
+  bool throughLink = true;
+  const Folder folder = Folder::Holding(Path("folder/SAT.ZCN"), file, throughLink);
   ASSERT_TRUE(folder.IsOpen());
+  EXPECT_FALSE(throughLink);
+  std::filesystem::create_symlink(Path("folder/SAT.ZCN"), Path("link.ZCN"));
+  EXPECT_TRUE(Folder::Holding(Path("link.ZCN"), file, throughLink).IsOpen());
+  EXPECT_TRUE(throughLink);
 
   std::filesystem::rename(Path("folder"), Path("folder.moved"));
   std::filesystem::create_directory_symlink(Path("elsewhere"), Path("folder"));
@@ -503,7 +510,7 @@ TEST_F(FileIoTest, HeldFolderStaysTheFolderThatHeldTheFile) {
   EXPECT_FALSE(std::filesystem::exists(Path("elsewhere/A2_xx_SAT.ZCN")));
 
   Put(Path("elsewhere/SAT.ZCN"), "another file of the same name");
-  EXPECT_FALSE(Folder::Holding(Path("folder/SAT.ZCN"), file).IsOpen());
+  EXPECT_FALSE(Folder::Holding(Path("folder/SAT.ZCN"), file, throughLink).IsOpen());
   FileClose(file);
 }
 
@@ -514,28 +521,33 @@ const mode_t kStartingMask = [] {
   return mask;
 }();
 
-// Takes one ability away from every file system, or none.
+// Takes abilities away from every file system.
 class AbilitySeam : public TestSeam {
  public:
-  explicit AbilitySeam(std::optional<FsAbility> taken) : taken_(taken) { InstallTestSeam(this); }
+  explicit AbilitySeam(std::set<FsAbility> taken) : taken_(std::move(taken)) {
+    InstallTestSeam(this);
+  }
   ~AbilitySeam() override { InstallTestSeam(nullptr); }
-  bool Offers(FsAbility ability) override { return ability != taken_; }
+  bool Offers(FsAbility ability) override { return taken_.count(ability) == 0; }
 
  private:
-  std::optional<FsAbility> taken_;
+  std::set<FsAbility> taken_;
 };
 
 const struct {
   const char* what;
-  std::optional<FsAbility> taken;
+  std::set<FsAbility> taken;
+  bool named;  // the file has its hidden name while it is written
 } kAbilitiesTaken[] = {
-    {"every ability", std::nullopt},
-    {"no unnamed files", FsAbility::UnnamedFiles},
-    {"no exchange rename", FsAbility::ExchangeRename},
-    {"no links", FsAbility::Links},
-    {"no locks", FsAbility::Locks},
-    {"no /proc", FsAbility::ProcFiles},
-    {"no mode changes", FsAbility::ModeChanges},
+    {"every ability", {}, false},
+    {"no unnamed files", {FsAbility::UnnamedFiles}, true},
+    {"no exchange rename", {FsAbility::ExchangeRename}, false},
+    {"no links", {FsAbility::Links}, true},
+    {"no locks", {FsAbility::Locks}, false},
+    {"no /proc", {FsAbility::ProcFiles}, false},
+    {"no links by descriptor, named through /proc", {FsAbility::DescriptorLinks}, false},
+    {"no links by descriptor, no /proc", {FsAbility::DescriptorLinks, FsAbility::ProcFiles}, true},
+    {"no mode changes", {FsAbility::ModeChanges}, false},
 };
 
 // The names in the folder that start with prefix.
@@ -582,7 +594,7 @@ TEST_F(FileIoTest, SafeFileTakesTheNameInOneStepWithoutFollowingALink) {
     const AbilitySeam seam(abilities.taken);
     for (const auto& c : cases) {
       // Without /proc the mask can only be the one the program started with.
-      if (abilities.taken == FsAbility::ProcFiles && c.mask != kStartingMask) continue;
+      if (abilities.taken.count(FsAbility::ProcFiles) != 0 && c.mask != kStartingMask) continue;
       SCOPED_TRACE(std::string(abilities.what) + ", " + c.what);
       Put(victim, "the user's other file");
       std::filesystem::remove(target);
@@ -592,9 +604,7 @@ TEST_F(FileIoTest, SafeFileTakesTheNameInOneStepWithoutFollowingALink) {
       ASSERT_TRUE(file.Create());
       EXPECT_EQ(file.HiddenPath().rfind(Path(".A2_xx_SAT.ZCN."), 0), 0u) << file.HiddenPath();
       // Without unnamed files, the file is there under its hidden name while written.
-      const bool named =
-          abilities.taken == FsAbility::UnnamedFiles || abilities.taken == FsAbility::Links;
-      EXPECT_EQ(std::filesystem::exists(file.HiddenPath()), named);
+      EXPECT_EQ(std::filesystem::exists(file.HiddenPath()), abilities.named);
       ASSERT_EQ(FileWrite(file.Handle(), "new", 3), 3);
       EXPECT_TRUE(file.Flush());
       THandle like = -1;
@@ -615,7 +625,8 @@ TEST_F(FileIoTest, SafeFileTakesTheNameInOneStepWithoutFollowingALink) {
       EXPECT_TRUE(S_ISREG(st.st_mode));
       // Where modes cannot be set the file keeps the mode it was created with.
       const mode_t created = 0600 & ~c.mask;
-      EXPECT_EQ(st.st_mode & 07777, abilities.taken == FsAbility::ModeChanges ? created : c.mode);
+      const bool modesHeld = abilities.taken.count(FsAbility::ModeChanges) == 0;
+      EXPECT_EQ(st.st_mode & 07777, modesHeld ? c.mode : created);
       EXPECT_EQ(Bytes(target), "new");
       EXPECT_EQ(Bytes(victim), "the user's other file");
       EXPECT_FALSE(std::filesystem::exists(file.HiddenPath()));

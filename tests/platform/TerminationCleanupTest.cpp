@@ -56,7 +56,8 @@ class TerminationCleanupTest : public ::testing::Test {
 // Every signal that ends a process and can be caught removes the files; the process
 // still ends by that signal.
 TEST_F(TerminationCleanupTest, EveryCatchableEndingSignalRemovesTheFiles) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                           SIGABRT, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(::strsignal(signal));
     const std::string ser = Path("ser.tmp");
     const std::string comp = Path("comp_ser.tmp");

@@ -30,6 +30,9 @@ using platform::IoVerdict;
 namespace {
 
 constexpr uid_t kOtherUser = 65534;  // nobody
+// Two groups the user running the tests need not belong to.
+constexpr gid_t kSourceGroup = 3000;
+constexpr gid_t kFolderGroup = 2000;
 const std::string kVictimBytes = "the user's private key";
 const char* const kSuccessLine = "The New ZARVO Channel File Successfully Created.";
 
@@ -330,7 +333,9 @@ class HostileFolderTest : public QObject {
   // A copy is never readable by someone who could not read the list it was made from,
   // although the umask would let others read a new file: a source that others may not
   // read, a link (planted in another user's folder, say) to the user's list in a private
-  // folder, and a folder of another user's all give a target of its owner's alone.
+  // folder, and a folder of another user's all give a target of its owner's alone. A
+  // source its group may read gives a target of the same group, not the user's own group
+  // or a set-group folder's, whose members may not read the source.
   void targetIsNoMoreReadableThanItsSource_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("mode");
@@ -338,6 +343,8 @@ class HostileFolderTest : public QObject {
     QTest::newRow("own folder, a source of the owner's alone") << "private" << 0600;
     QTest::newRow("picked through a link into a private folder") << "link" << 0600;
     QTest::newRow("a folder of another user's") << "their folder" << 0600;
+    QTest::newRow("a source of another group") << "their group" << 0640;
+    QTest::newRow("a source of another group in a set-group folder") << "setgid folder" << 0640;
   }
 
   void targetIsNoMoreReadableThanItsSource() {
@@ -345,7 +352,15 @@ class HostileFolderTest : public QObject {
     QFETCH(int, mode);
     Workspace ws;
     const std::string source = ws.Path("SAT.ZCN");
-    QCOMPARE(::chmod(source.c_str(), how == "private" ? 0600 : 0644), 0);
+    const bool grouped = how == "their group" || how == "setgid folder";
+    QCOMPARE(::chmod(source.c_str(), how == "private" ? 0600 : grouped ? 0640 : 0644), 0);
+    if (grouped && ::chown(source.c_str(), static_cast<uid_t>(-1), kSourceGroup) != 0) {
+      QSKIP("giving a file to another group needs root");
+    }
+    if (how == "setgid folder") {
+      QCOMPARE(::chown(ws.dir.c_str(), static_cast<uid_t>(-1), kFolderGroup), 0);
+      QCOMPARE(::chmod(ws.dir.c_str(), 02775), 0);
+    }
     if (how == "link") {
       const std::string hidden = ws.Path("home/SAT.ZCN");
       fs::rename(source, hidden);
@@ -363,6 +378,7 @@ class HostileFolderTest : public QObject {
     QCOMPARE(::lstat(ws.Target().c_str(), &st), 0);
     QVERIFY(S_ISREG(st.st_mode));
     QCOMPARE(st.st_mode & 0777, static_cast<mode_t>(mode));
+    if (grouped) QCOMPARE(st.st_gid, kSourceGroup);
   }
 };
 
