@@ -1,7 +1,7 @@
 #!/bin/sh
 # The channel file type: shared-mime-info builds a database from its definition without
 # a complaint, in which *.zcn in any letter case is that type, shown with the program's
-# icon, and the menu entry does not offer the program for it (it cannot be handed a file).
+# icon, and the menu entry offers the program for it with a command line that takes the file.
 # Usage: check-mime.sh <mime definition> <desktop entry> <scratch dir>
 set -eu
 xml=$1 desktop=$2 scratch=$3
@@ -38,12 +38,16 @@ if grep -qF "$type:*.zcn:cs" "$db/globs2"; then
   failed=1
 fi
 check "icon" "$db/icons" "$type:zcn-converter"
-# The program takes no command line, so its menu entry cannot be handed a file: it must
-# not offer itself for the type, or a file manager would start it without the file.
-if grep -q '^MimeType=' "$desktop"; then
-  echo "desktop entry: offers a type although its Exec line takes no file"
+# A file manager opens the file with the program when its menu entry names the type, and
+# hands it the file through the Exec line's %f (one local file, as the program takes).
+if ! grep '^MimeType=' "$desktop" | tr ';=' '\n\n' | grep -qxF "$type"; then
+  echo "desktop entry: MimeType does not name $type"
+  failed=1
+fi
+if ! grep -q '^Exec=[^ ]* %f$' "$desktop"; then
+  echo "desktop entry: the Exec line does not take the file (%f)"
   failed=1
 fi
 
-[ "$failed" -eq 0 ] && echo "$type: *.zcn in any letter case, icon zcn-converter"
+[ "$failed" -eq 0 ] && echo "$type: *.zcn in any letter case, icon zcn-converter, menu entry opens it"
 exit "$failed"
