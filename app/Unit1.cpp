@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 #include <optional>
@@ -187,6 +188,18 @@ void TForm1::describeControls() {
   QWidget::setTabOrder(Edit1, Open);
   QWidget::setTabOrder(Open, Convert);
   QWidget::setTabOrder(Convert, Memo1);
+  // The keyboard starts on Open, the first step, not on the banner: Enter right after
+  // start picks a file rather than opening the website.
+  Open->setFocus(Qt::OtherFocusReason);
+}
+
+// Ctrl+O is Open, as a press of the button (with its busy gate); Ctrl+Q closes the window
+// the way its close button does.
+void TForm1::createShortcuts() {
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, Open,
+          &QAbstractButton::click);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+          &QWidget::close);
 }
 
 void TForm1::connectWindowEvents() {
@@ -235,6 +248,7 @@ TForm1::TForm1() {
   createCreditLink();
   createDialogs();
   describeControls();
+  createShortcuts();
   connectWindowEvents();
   SetConversionHost(this);
 }

@@ -68,6 +68,7 @@ class TForm1 : public platform::TForm, public ConversionHost {
   void createCreditLink();
   void createDialogs();
   void describeControls();
+  void createShortcuts();
   void connectWindowEvents();
 
  protected:

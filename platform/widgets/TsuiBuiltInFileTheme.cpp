@@ -14,17 +14,21 @@ QString PicturePath(const QString& name) {
 
 TsuiBuiltInFileTheme::TsuiBuiltInFileTheme(QObject* parent) : QObject(parent) {}
 
-QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size) const {
-  const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size, qreal ratio) const {
+  const QString key =
+      QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
   auto cached = cache_.constFind(key);
   if (cached != cache_.constEnd()) return *cached;
 
-  QPixmap picture(size);
+  // Rendered from the vector picture at the screen's own resolution, not scaled up from
+  // a 1x pixmap, which would blur it on a scaled screen.
+  QPixmap picture((QSizeF(size) * ratio).toSize());
+  picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   QSvgRenderer renderer(PicturePath(name));
   if (renderer.isValid()) {
     QPainter painter(&picture);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   cache_.insert(key, picture);
   return picture;
@@ -51,6 +55,12 @@ QColor TsuiBuiltInFileTheme::WindowOutline() {
 QColor TsuiBuiltInFileTheme::PanelCaptionText() {
   return QColor(Qt::white);
 }
+QColor TsuiBuiltInFileTheme::FocusRing() {
+  return QColor(0x0B, 0x1F, 0x4B);
+}
+QColor TsuiBuiltInFileTheme::FocusRingHalo() {
+  return QColor(Qt::white);
+}
 
 // A soft vertical gradient that brightens under the mouse, sinks when pressed and greys
 // out when disabled.
@@ -64,18 +74,34 @@ TsuiBuiltInFileTheme::ButtonFace TsuiBuiltInFileTheme::ButtonFaceFor(bool enable
   return face;
 }
 
+namespace {
+// The text, background and selection colours of the skin's white fields.
+QString FieldColours() {
+  return QStringLiteral(
+             "color: %1; background: white;"
+             " selection-color: white; selection-background-color: %2;")
+      .arg(TsuiBuiltInFileTheme::Text().name(), TsuiBuiltInFileTheme::CaptionBlue().name());
+}
+}  // namespace
+
+// The field's black border is next to the ring in tone, so its ring is a pixel wider:
+// two pixels of it still stand out from the white inside.
 QString TsuiBuiltInFileTheme::EditStyleSheet() {
   return QStringLiteral(
-             "QLineEdit { border: 1px solid black; background: white; }"
-             "QLineEdit:focus { border: 2px solid %1; }")
-      .arg(CaptionBlue().name());
+             "QLineEdit { border: 1px solid black; %1 }"
+             "QLineEdit:focus { border: %2px solid %3; }")
+      .arg(FieldColours())
+      .arg(kFocusRingWidth + 1)
+      .arg(FocusRing().name());
 }
 
 QString TsuiBuiltInFileTheme::MemoStyleSheet(const QColor& border) {
   return QStringLiteral(
-             "QPlainTextEdit { border: 1px solid %1; background: white; }"
-             "QPlainTextEdit:focus { border: 2px solid %2; }")
-      .arg(border.name(), CaptionBlue().name());
+             "QPlainTextEdit { border: 1px solid %1; %2 }"
+             "QPlainTextEdit:focus { border: %3px solid %4; }")
+      .arg(border.name(), FieldColours())
+      .arg(kFocusRingWidth)
+      .arg(FocusRing().name());
 }
 
 QString TsuiBuiltInFileTheme::GroupBoxStyleSheet(const QColor& border, const QColor& title) {
@@ -87,15 +113,17 @@ QString TsuiBuiltInFileTheme::GroupBoxStyleSheet(const QColor& border, const QCo
 }
 
 QString TsuiBuiltInFileTheme::FoldButtonStyleSheet() {
-  return QStringLiteral("QToolButton { border: none; background: transparent; }");
+  return QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
+      .arg(PanelCaptionText().name());
 }
 
 QString TsuiBuiltInFileTheme::MessageDialogStyleSheet() {
   return QStringLiteral(
              "QDialog#suiMessageDialog { background: %1; border: 1px solid black; }"
              "QLabel#DialogCaption { background: %2; color: white; padding: 6px 10px; }"
+             "QLabel#MessageText { color: %3; }"
              "QPushButton { min-width: 80px; min-height: 24px; }")
-      .arg(WindowColour().name(), CaptionBlue().name());
+      .arg(WindowColour().name(), CaptionBlue().name(), Text().name());
 }
 
 }  // namespace platform

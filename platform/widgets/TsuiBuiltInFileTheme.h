@@ -16,8 +16,10 @@ class TsuiBuiltInFileTheme : public QObject {
  public:
   explicit TsuiBuiltInFileTheme(QObject* parent = nullptr);
 
-  // The skin's picture `name` (for example "title-left") drawn at the given size.
-  QPixmap Picture(const QString& name, QSize size) const;
+  // The skin's picture `name` (for example "title-left") for the given size in logical
+  // pixels, drawn at the device pixel ratio `ratio` (a widget's devicePixelRatioF()), so
+  // it stays sharp on a scaled screen: the pixmap has size × ratio pixels.
+  QPixmap Picture(const QString& name, QSize size, qreal ratio) const;
 
   // The skin's colours: caption blue for captions and focus borders, border blue for
   // frames, button edges and focus dots, and the window colour; the text of boxes, the
@@ -29,6 +31,13 @@ class TsuiBuiltInFileTheme : public QObject {
   static QColor Text();
   static QColor WindowOutline();
   static QColor PanelCaptionText();
+  // The focus ring: a dark navy that stands out by at least 3:1 from every colour of the
+  // skin it is drawn over (white, the window and button blues, the frames' border blue).
+  static QColor FocusRing();
+  // The second tone of the ring where it is drawn over a picture that is dark in places.
+  static QColor FocusRingHalo();
+  // The width of the focus ring in logical pixels.
+  static constexpr int kFocusRingWidth = 2;
 
   // A button's face, top and bottom of its gradient and its edge, in its present state.
   struct ButtonFace {
@@ -38,8 +47,10 @@ class TsuiBuiltInFileTheme : public QObject {
   };
   static ButtonFace ButtonFaceFor(bool enabled, bool hot, bool down);
 
-  // The style sheets of the controls that Qt draws from one. A focused field shows a
-  // border in caption blue, twice as wide.
+  // The style sheets of the controls that Qt draws from one. Each sets its text and its
+  // background together, so that neither comes from a desktop palette that would pair it
+  // with the other (light text on the skin's white under a dark theme). A focused field
+  // shows the focus ring as its border.
   static QString EditStyleSheet();
   static QString MemoStyleSheet(const QColor& border);
   static QString GroupBoxStyleSheet(const QColor& border, const QColor& title);

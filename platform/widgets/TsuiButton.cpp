@@ -63,8 +63,11 @@ void TsuiButton::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(edge, 1));
   painter.drawPath(outline);
   if (hasFocus()) {
-    painter.setPen(QPen(edge, 1, Qt::DotLine));
-    painter.drawRoundedRect(face.adjusted(3, 3, -3, -3), 3, 3);
+    // The focus ring, just inside the edge, over the light face.
+    const qreal ring = TsuiBuiltInFileTheme::kFocusRingWidth;
+    const qreal inset = 1.5 + ring / 2;
+    painter.setPen(QPen(TsuiBuiltInFileTheme::FocusRing(), ring));
+    painter.drawRoundedRect(face.adjusted(inset, inset, -inset, -inset), 3, 3);
   }
 
   // Glyph and caption side by side, the pair centred.
@@ -82,9 +85,10 @@ void TsuiButton::paintEvent(QPaintEvent*) {
   int x = (width() - glyphWidth - textWidth) / 2 + (down ? 1 : 0);
   const int shift = down ? 1 : 0;
   if (hasGlyph) {
-    QPixmap glyph = theme_->Picture(glyphName_, glyphSize_);
+    const QPixmap glyph = theme_->Picture(glyphName_, glyphSize_, devicePixelRatioF());
     painter.setOpacity(isEnabled() ? 1.0 : 0.35);
-    painter.drawPixmap(x, (height() - glyphSize_.height()) / 2 + shift, glyph);
+    painter.drawPixmap(QRect(QPoint(x, (height() - glyphSize_.height()) / 2 + shift), glyphSize_),
+                       glyph);
     painter.setOpacity(1.0);
     x += glyphWidth;
   }

@@ -76,13 +76,15 @@ void TsuiForm::paintEvent(QPaintEvent*) {
 
   // Title bar: the left and right pictures at their own size, the middle one stretched.
   const int middleWidth = std::max(0, width() - kTitleLeftWidth - kTitleRightWidth);
-  painter.drawPixmap(0, 0, theme_->Picture("title-left", QSize(kTitleLeftWidth, kTitleHeight)));
+  const qreal ratio = devicePixelRatioF();
+  const QSize leftSize(kTitleLeftWidth, kTitleHeight), rightSize(kTitleRightWidth, kTitleHeight);
+  painter.drawPixmap(QRect(QPoint(0, 0), leftSize), theme_->Picture("title-left", leftSize, ratio));
   if (middleWidth > 0) {
     painter.drawPixmap(QRect(kTitleLeftWidth, 0, middleWidth, kTitleHeight),
-                       theme_->Picture("title-middle", QSize(8, kTitleHeight)));
+                       theme_->Picture("title-middle", QSize(8, kTitleHeight), ratio));
   }
-  painter.drawPixmap(width() - kTitleRightWidth, 0,
-                     theme_->Picture("title-right", QSize(kTitleRightWidth, kTitleHeight)));
+  painter.drawPixmap(QRect(QPoint(width() - kTitleRightWidth, 0), rightSize),
+                     theme_->Picture("title-right", rightSize, ratio));
 
   const int iconSize = 16;
   icon_.paint(&painter, QRect(10, (kTitleHeight - iconSize) / 2, iconSize, iconSize));

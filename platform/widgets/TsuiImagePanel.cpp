@@ -25,11 +25,16 @@ void TsuiImagePanel::SetPicture(TsuiBuiltInFileTheme* theme, const QString& pict
 void TsuiImagePanel::paintEvent(QPaintEvent*) {
   if (theme_ == nullptr) return;
   QPainter painter(this);
-  painter.drawPixmap(rect(), theme_->Picture(pictureName_, size()));
+  painter.drawPixmap(rect(), theme_->Picture(pictureName_, size(), devicePixelRatioF()));
   if (hasFocus()) {
-    // The focus frame of the skin's buttons: a dotted line in the skin's border blue.
-    painter.setPen(QPen(TsuiBuiltInFileTheme::BorderBlue(), 1, Qt::DotLine));
-    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    // The picture is dark in places and light in others: the ring has a light tone
+    // outside its dark one, so one of the two stands out wherever it runs.
+    const int ring = TsuiBuiltInFileTheme::kFocusRingWidth;
+    const QRectF outer = QRectF(rect()).adjusted(ring / 2.0, ring / 2.0, -ring / 2.0, -ring / 2.0);
+    painter.setPen(QPen(TsuiBuiltInFileTheme::FocusRingHalo(), ring));
+    painter.drawRect(outer);
+    painter.setPen(QPen(TsuiBuiltInFileTheme::FocusRing(), ring));
+    painter.drawRect(outer.adjusted(ring, ring, -ring, -ring));
   }
 }
 

@@ -22,8 +22,8 @@ void TsuiTitleButton::paintEvent(QPaintEvent*) {
                                      : "normal";
   QPainter painter(this);
   if (!isEnabled()) painter.setOpacity(0.4);
-  painter.drawPixmap(
-      0, 0, theme_->Picture(QStringLiteral("button-%1-%2").arg(kind_, state), QSize(kSize, kSize)));
+  painter.drawPixmap(rect(), theme_->Picture(QStringLiteral("button-%1-%2").arg(kind_, state),
+                                             QSize(kSize, kSize), devicePixelRatioF()));
 }
 
 }  // namespace platform

@@ -6,10 +6,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,60 @@ bool ActivateMainWindow() {
   return QTest::qWaitForWindowActive(Form1);
 }
 
+// The desktop's colours the window is tried under: Qt's own light ones, and dark ones
+// like those of a dark desktop theme (light text on dark fields).
+QPalette DesktopPalette(const QString& name) {
+  if (name == "light") return QApplication::style()->standardPalette();
+  const QColor window(0x35, 0x35, 0x35), text(0xEE, 0xEE, 0xEC), base(0x2D, 0x2D, 0x2D);
+  QPalette dark(text, window, window.lighter(130), window.darker(150), window.darker(120), text,
+                base);
+  dark.setColor(QPalette::Window, window);
+  dark.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9E));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  return dark;
+}
+
+// The main window made afresh under the named desktop palette; the palette goes back to
+// the application's own when the test ends.
+class UnderPalette {
+ public:
+  explicit UnderPalette(const QString& name) : saved_(QApplication::palette()) {
+    QApplication::setPalette(DesktopPalette(name));
+    MakeMainWindow();
+  }
+  ~UnderPalette() { QApplication::setPalette(saved_); }
+  UnderPalette(const UnderPalette&) = delete;
+  UnderPalette& operator=(const UnderPalette&) = delete;
+
+ private:
+  QPalette saved_;
+};
+
+// WCAG 2 relative luminance and contrast ratio (1 to 21).
+double Luminance(QRgb colour) {
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+         0.0722 * channel(qBlue(colour));
+}
+double Contrast(QRgb a, QRgb b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The longest run of neighbouring pixels on a line that the focus changed to a colour
+// that stands out by at least 3:1 (WCAG's measure for controls) from what was there.
+int StrongRun(const QImage& before, const QImage& after, QPoint from, QPoint step, int length) {
+  int longest = 0, run = 0;
+  for (QPoint p = from; length-- > 0; p += step) {
+    run = Contrast(before.pixel(p), after.pixel(p)) >= 3.0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -70,6 +128,13 @@ class MainWindowTest : public QObject {
   void hints_data();
   void hints();
   void tabOrder();
+  void focusStartsOnOpen();
+  void shortcuts_data();
+  void shortcuts();
+  void textIsLegibleUnderEveryPalette_data();
+  void textIsLegibleUnderEveryPalette();
+  void skinIsDrawnAtTheScreensRatio_data();
+  void skinIsDrawnAtTheScreensRatio();
   void keysPressFocusedButtons_data();
   void keysPressFocusedButtons();
   void focusIsShown_data();
@@ -155,6 +220,133 @@ void MainWindowTest::tabOrder() {
   }
 }
 
+void MainWindowTest::focusStartsOnOpen() {
+  QVERIFY(ActivateMainWindow());
+  QCOMPARE(QApplication::focusWidget(), Form1->Open);
+  // Enter right after start is Open: it asks for a file and opens no website.
+  const size_t requestsBefore = seam_.OpenRequests().size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(seam_.OpenRequests().size(), requestsBefore + 1);
+  QVERIFY(seam_.ShellOpens().empty());
+}
+
+void MainWindowTest::shortcuts_data() {
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::addColumn<bool>("busy");
+  QTest::addColumn<int>("openRequests");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("Ctrl+O asks for a file") << QKeySequence("Ctrl+O") << false << 1 << "" << false;
+  QTest::newRow("Ctrl+O during a run is refused as Open is")
+      << QKeySequence("Ctrl+O") << true << 0 << "W[1] : Application Busy." << false;
+  QTest::newRow("Ctrl+Q closes the window") << QKeySequence("Ctrl+Q") << false << 0 << "" << true;
+}
+
+void MainWindowTest::shortcuts() {
+  QFETCH(QKeySequence, keys);
+  QFETCH(bool, busy);
+  QFETCH(int, openRequests);
+  QFETCH(QString, box);
+  QFETCH(bool, closes);
+  Busy = busy ? 1 : 0;
+  QVERIFY(ActivateMainWindow());
+  // From any control: the log has the focus here, not Open.
+  Form1->Memo1->setFocus(Qt::TabFocusReason);
+  const size_t requestsBefore = seam_.OpenRequests().size();
+
+  QTest::keySequence(Form1, keys);
+
+  QCOMPARE(seam_.OpenRequests().size(), requestsBefore + openRequests);
+  const std::vector<ScriptedSeam::Box> boxes = seam_.Boxes();
+  QCOMPARE(boxes.size(), size_t{box.isEmpty() ? 0u : 1u});
+  if (!box.isEmpty()) QCOMPARE(Q(boxes[0].text), box);
+  QCOMPARE(Form1->isVisible(), !closes);
+}
+
+void MainWindowTest::textIsLegibleUnderEveryPalette_data() {
+  QTest::addColumn<QString>("palette");
+  QTest::addColumn<QString>("control");
+  for (const char* palette : {"light", "dark"}) {
+    QTest::addRow("log, %s palette", palette) << palette << "Memo1";
+    QTest::addRow("file field, %s palette", palette) << palette << "Edit1";
+  }
+}
+
+// The text as drawn, not as configured: the colour that stands out most from the field's
+// background (its commonest colour) must do so by WCAG's 4.5:1 for text.
+void MainWindowTest::textIsLegibleUnderEveryPalette() {
+  QFETCH(QString, palette);
+  QFETCH(QString, control);
+  const UnderPalette desktop(palette);
+  QWidget* field = control == "Memo1" ? Form1->Memo1->viewport() : Control("Edit1");
+  // Inside the frame, which has colours of its own.
+  const QImage drawn = field->grab(field->rect().adjusted(3, 3, -3, -3))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) ++counts[drawn.pixel(x, y)];
+  }
+  QRgb background = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > counts.value(background)) background = it.key();
+  }
+  double best = 1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    best = std::max(best, Contrast(it.key(), background));
+  }
+  QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("text stands out %1:1 from %2")
+                                       .arg(best, 0, 'f', 2)
+                                       .arg(QColor(background).name())));
+}
+
+void MainWindowTest::skinIsDrawnAtTheScreensRatio_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("picture");
+  QTest::newRow("banner") << "suiImagePanel1"
+                          << "banner";
+  QTest::newRow("title bar's close button") << "closeButton"
+                                            << "button-close-normal";
+}
+
+// Run at a scale of 2 as well (ctest's app_window_scaled_tests): the skin's pictures on
+// the screen are then the vector pictures drawn at twice the pixels, not 1x pictures
+// stretched, which look soft.
+void MainWindowTest::skinIsDrawnAtTheScreensRatio() {
+  QFETCH(QString, control);
+  QFETCH(QString, picture);
+  QWidget* widget = Control(qPrintable(control));
+  QVERIFY(widget != nullptr);
+  Form1->setFocus();  // the banner's focus ring is no part of its picture
+  const qreal ratio = widget->devicePixelRatioF();
+  const QImage shown =
+      widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QCOMPARE(shown.size(), (QSizeF(widget->size()) * ratio).toSize());
+
+  // The picture drawn straight at the screen's resolution, over what is behind it.
+  QImage sharp(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  sharp.setDevicePixelRatio(ratio);
+  sharp.fill(widget->palette().color(widget->backgroundRole()));
+  {
+    QPainter painter(&sharp);
+    QSvgRenderer(QStringLiteral(":/skin/%1.svg").arg(picture))
+        .render(&painter, QRectF(widget->rect()));
+  }
+  // Passing through a pixmap may round a channel by a step or two; a picture stretched
+  // from fewer pixels differs by far more along every edge.
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb a = shown.pixel(x, y), b = sharp.pixel(x, y);
+      const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      if (most > 4) ++differing;
+    }
+  }
+  QCOMPARE(differing, 0);
+}
+
 void MainWindowTest::keysPressFocusedButtons_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<int>("key");
@@ -187,23 +379,34 @@ void MainWindowTest::keysPressFocusedButtons() {
 }
 
 void MainWindowTest::focusIsShown_data() {
+  QTest::addColumn<QString>("palette");
   QTest::addColumn<QString>("control");
-  for (const char* control : {"suiImagePanel1", "Edit1", "Open", "Convert", "Memo1"}) {
-    QTest::newRow(control) << control;
+  for (const char* palette : {"light", "dark"}) {
+    for (const char* control : {"suiImagePanel1", "Edit1", "Open", "Convert", "Memo1"}) {
+      QTest::addRow("%s, %s palette", control, palette) << palette << control;
+    }
   }
 }
 
+// The focus shows as a ring at least 2 pixels wide that stands out from what it covers,
+// on the left and the top side, whatever the desktop's palette.
 void MainWindowTest::focusIsShown() {
+  QFETCH(QString, palette);
   QFETCH(QString, control);
+  const UnderPalette desktop(palette);
   Form1->Convert->SetEnabled(true);
   QVERIFY(ActivateMainWindow());
   QWidget* widget = Control(qPrintable(control));
-  Form1->suiURLLabel1->setFocus();  // nothing of the control's has the focus
-  Form1->setFocus();
+  Form1->setFocus();  // nothing of the control's has the focus
   const QImage without = widget->grab().toImage();
   widget->setFocus(Qt::TabFocusReason);
   QVERIFY(widget->hasFocus());
-  QVERIFY(widget->grab().toImage() != without);
+  const QImage with = widget->grab().toImage();
+
+  const int depth = 8;  // how far in from the edge the ring is looked for
+  const QPoint middleLeft(0, widget->height() / 2), middleTop(widget->width() / 2, 0);
+  QVERIFY2(StrongRun(without, with, middleLeft, QPoint(1, 0), depth) >= 2, "left side");
+  QVERIFY2(StrongRun(without, with, middleTop, QPoint(0, 1), depth) >= 2, "top side");
 }
 
 void MainWindowTest::accessibleDescriptions_data() {
