@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
+#include <QTextLayout>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -111,7 +112,44 @@ class BoxPresenter : public QObject {
   QSize placedMargins_;
 };
 
+// A line longer than this is hard to read; boxes on wide screens stay this narrow.
+constexpr int kWidestLine = 520;
+// What a window system's frame may add left and right; it is known only once shown.
+constexpr int kFrameAllowance = 2 * 16;
+
+void ChopTrailingSpaces(QString& line) {
+  while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+}
+
 }  // namespace
+
+QString WrapForBox(const QString& text, const QFont& font, int chrome) {
+  int width = kWidestLine;
+  const QRect area = FreeAreaOfMainScreen();
+  if (!area.isEmpty()) width = std::min(width, area.width() - chrome - kFrameAllowance);
+  width = std::max(width, 1);
+
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    if (paragraph.isEmpty()) {
+      lines << QString();
+      continue;
+    }
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      QString shown = paragraph.mid(line.textStart(), line.textLength());
+      ChopTrailingSpaces(shown);
+      lines << shown;
+    }
+    layout.endLayout();
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 void PresentBox(QWidget* box, bool focusDefaultButton) {
   // The size it is shown with: laid out now, as showing it would, so it is placed by its

@@ -10,6 +10,8 @@
 // application object and the skinned dialog, and takes their codes from BoxCodes.h.
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
 #include <functional>
 
 #include "platform/application/BoxCodes.h"
@@ -27,5 +29,11 @@ int ShowBox(BoxRequest request, const std::function<QDialog*()>& build);
 // takes the keyboard focus, on its default button where focusDefaultButton is set, so
 // that Enter answers it.
 void PresentBox(QWidget* box, bool focusDefaultButton = true);
+
+// The text of a box broken into lines that fit it on the screen that shows the main
+// window: at word boundaries, and inside a word that is wider than a line (a long file
+// name), so the box is never wider than the screen's free area. `chrome` is the width the
+// box adds around its text (margins); the window system's frame is allowed for.
+QString WrapForBox(const QString& text, const QFont& font, int chrome);
 
 }  // namespace platform

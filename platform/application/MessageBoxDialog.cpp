@@ -13,9 +13,14 @@ MessageBoxDialog::MessageBoxDialog(const std::string& text, const std::string& c
     : closeAnswer_((flags & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK) {
   setWindowTitle(QString::fromStdString(caption));
   setObjectName("MessageBox");
-  auto* label = new QLabel(QString::fromStdString(text), this);
+  constexpr int kMargin = 20;
+  const QString message = QString::fromStdString(text);
+  auto* label = new QLabel(this);
   label->setObjectName("MessageText");
+  label->setTextFormat(Qt::PlainText);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setText(WrapForBox(message, label->font(), 2 * kMargin));
+  label->setAccessibleName(message);  // read out whole, not line by line
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
@@ -27,7 +32,7 @@ MessageBoxDialog::MessageBoxDialog(const std::string& text, const std::string& c
   ok->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 16, 20, 12);
+  layout->setContentsMargins(kMargin, 16, kMargin, 12);
   layout->setSpacing(14);
   layout->addWidget(label);
   layout->addWidget(buttons);

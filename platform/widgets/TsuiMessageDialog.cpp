@@ -25,12 +25,15 @@ QDialog* BuildDialog(const std::string& caption, const std::string& text) {
   title->setObjectName("DialogCaption");
   title->setFont(SkinFont("Tahoma", 11, true));
 
-  auto* message = new QLabel(QString::fromStdString(text), dialog);
+  // The text's margins: the frame's line and the body's space on either side.
+  constexpr int kBodyMargin = 20, kFrame = 1;
+  const QString whole = QString::fromStdString(text);
+  auto* message = new QLabel(dialog);
   message->setObjectName("MessageText");
+  message->setTextFormat(Qt::PlainText);
   message->setFont(SkinFont("MS Sans Serif", 11, false));
-  QPalette colours = message->palette();
-  colours.setColor(QPalette::WindowText, TsuiBuiltInFileTheme::Text());
-  message->setPalette(colours);
+  message->setText(WrapForBox(whole, message->font(), 2 * (kBodyMargin + kFrame)));
+  message->setAccessibleName(whole);  // read out whole, not line by line
 
   auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
   ok->setCursor(Qt::PointingHandCursor);
@@ -38,11 +41,11 @@ QDialog* BuildDialog(const std::string& caption, const std::string& text) {
   QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
 
   auto* layout = new QVBoxLayout(dialog);
-  layout->setContentsMargins(1, 1, 1, 12);
+  layout->setContentsMargins(kFrame, kFrame, kFrame, 12);
   layout->setSpacing(16);
   layout->addWidget(title);
   auto* body = new QVBoxLayout;
-  body->setContentsMargins(20, 0, 20, 0);
+  body->setContentsMargins(kBodyMargin, 0, kBodyMargin, 0);
   body->addWidget(message);
   layout->addLayout(body);
   layout->addWidget(ok, 0, Qt::AlignHCenter);

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +166,67 @@ class BoxesOverTheWindowTest : public QObject {
       QVERIFY(seen->focusOnDefaultButton);
     }
     DestroyMainWindow();
+  }
+
+  void longTextsWrapInsideTheScreen_data() {
+    QTest::addColumn<bool>("skinned");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    // A name of 300 characters with no space to break at, as the success box shows it;
+    // a long sentence with spaces; both at once, in the skinned error dialog.
+    const QString name = QString(296, QLatin1Char('n')) + QStringLiteral(".zcn");
+    const QString sentence = QStringLiteral("The file could not be read. ").repeated(12);
+    QTest::newRow("success box, long name")
+        << false << "Success" << QStringLiteral("A2_xx_%1 Created").arg(name);
+    QTest::newRow("plain box, long sentence") << false << "Error" << sentence;
+    QTest::newRow("skinned dialog, name and sentence")
+        << true << "Compression Error" << sentence + name;
+  }
+
+  // The box is no wider than the screen's free area, it and its buttons are wholly on
+  // the screen, and the whole text is in it, only broken into lines.
+  void longTextsWrapInsideTheScreen() {
+    QFETCH(bool, skinned);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    MakeMainWindow();
+    const QRect area = Form1->screen()->availableGeometry();
+    ScriptedSeam seam;
+    seam.showReal = [](const platform::BoxRequest&) { return true; };
+
+    QRect frame;
+    QList<QRect> buttons;
+    QString shown;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+      QDialog* box = VisibleDialog(caption);
+      if (box == nullptr || !frame.isNull()) return;
+      frame = box->frameGeometry();
+      for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+      }
+      if (auto* label = box->findChild<QLabel*>("MessageText")) shown = label->text();
+      box->done(0);
+    });
+    look.start(10);
+    if (skinned) {
+      platform::TsuiMessageDialog dialog(nullptr);
+      dialog.SetCaption(caption.toStdString());
+      dialog.SetText(text.toStdString());
+      dialog.ShowModal();
+    } else {
+      Application->MessageBox(text.toStdString(), caption.toStdString(), platform::MB_OK);
+    }
+
+    QVERIFY(!frame.isNull());
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("box %1 px wide on a %2 px screen")
+                                                  .arg(frame.width())
+                                                  .arg(area.width())));
+    QVERIFY(!buttons.isEmpty());
+    for (const QRect& button : buttons) QVERIFY(area.contains(button));
+    QVERIFY(shown.count(QLatin1Char('\n')) > 0);
+    const auto withoutSpaces = [](QString s) { return s.remove(QRegularExpression("\\s")); };
+    QCOMPARE(withoutSpaces(shown), withoutSpaces(text));
   }
 };
 
