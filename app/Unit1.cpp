@@ -23,6 +23,7 @@ using namespace platform;
 
 TForm1* Form1 = nullptr;
 int32_t Busy = 0;
+std::atomic<bool> CancelAsked{false};
 
 // The directory the Open dialog starts in.
 std::string OpenDir;
@@ -131,6 +132,16 @@ void TForm1::createConvertButton() {
   Convert->OnClick = [this](QObject* sender) { ConvertClick(sender); };
 }
 
+// In the gap between Convert and the status frame; hidden but during a run.
+void TForm1::createProgressBar() {
+  ProgressBar1 = new TsuiProgressBar(suiForm1);
+  ProgressBar1->setObjectName("ProgressBar1");
+  PlaceChild(ProgressBar1, 8, 269, 457, 14);
+  ProgressBar1->setFont(DialogFont());
+  ProgressBar1->SetBorderColor(kBorderColor);
+  ProgressBar1->hide();
+}
+
 void TForm1::createStatusWindow() {
   GroupBox1 = new TsuiGroupBox(suiForm1);
   GroupBox1->setObjectName("GroupBox1");
@@ -180,6 +191,7 @@ void TForm1::describeControls() {
   Describe(Edit1, QStringLiteral("Channel file"), openHint);
   Describe(Open, QStringLiteral("Open"), openHint);
   Describe(Convert, QStringLiteral("Convert"), Convert->toolTip());
+  Describe(ProgressBar1, QStringLiteral("Conversion progress"), QString());
   Describe(GroupBox1, QStringLiteral("Status Window"), GroupBox1->toolTip());
   Describe(Memo1, QStringLiteral("Status log"), Memo1->toolTip());
   Describe(suiURLLabel1, suiURLLabel1->text(), GoToHint());
@@ -203,9 +215,16 @@ void TForm1::createShortcuts() {
 }
 
 void TForm1::connectWindowEvents() {
-  // A close asked for during a conversion waits until the run has ended, so the
-  // window is never destroyed under the worker.
-  OnCloseQuery = [] { return Busy == 0; };
+  // A close asked for during a conversion asks whether to cancel it: if so, the close
+  // waits until the run has ended, so the window is never destroyed under the worker;
+  // if not, the window stays and the run goes on.
+  OnCloseQuery = [this] {
+    if (Busy == 0) return CloseAction::Close;
+    const bool cancel = AskToCancel();
+    // The run may have ended while the question was asked.
+    if (Busy == 0) return cancel ? CloseAction::Close : CloseAction::Refuse;
+    return cancel ? CloseAction::Hold : CloseAction::Refuse;
+  };
   OnCreate = [this](QObject* sender) { FormCreate(sender); };
   setAcceptDrops(true);
   SetFixedClientSize(474, 512);
@@ -244,6 +263,7 @@ TForm1::TForm1() {
   createBanner();
   createSourcePanel();
   createConvertButton();
+  createProgressBar();
   createStatusWindow();
   createCreditLink();
   createDialogs();
@@ -278,6 +298,14 @@ void TForm1::ShowErrorDialog(const std::string& caption, const std::string& text
 
 int32_t TForm1::GetBusy() const {
   return Busy;
+}
+
+void TForm1::ShowProgress(int32_t percent) {
+  ProgressBar1->SetPosition(percent);
+}
+
+bool TForm1::CancelRequested() const {
+  return CancelAsked.load();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

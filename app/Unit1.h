@@ -1,6 +1,7 @@
 #pragma once
 // The main window and the process-wide state that its commands share.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiMessageDialog.h"
 #include "platform/widgets/TsuiPanel.h"
+#include "platform/widgets/TsuiProgressBar.h"
 #include "platform/widgets/TsuiURLLabel.h"
 
 // The window holds its controls only: every other value lives in the process-wide
@@ -38,12 +40,18 @@ class TForm1 : public platform::TForm, public ConversionHost {
   platform::TsuiMemo* Memo1;
   platform::TsuiURLLabel* suiURLLabel1;
   platform::TsuiMessageDialog* suiMessageDialog1;
+  // Shown only while a conversion runs: how far its compression has come.
+  platform::TsuiProgressBar* ProgressBar1;
 
   void suiImagePanel1Click(QObject* Sender);
   void OpenClick(QObject* Sender);  // the Open command: checks a source file
   void FormCreate(QObject* Sender);
   void ConvertClick(QObject* Sender);  // the Convert command: starts the worker
   void EndMYThread(QObject* Sender);   // the worker has finished
+
+  // Asks whether to cancel the conversion under way; true when it is to be cancelled
+  // (the worker then stops at its next step).
+  bool AskToCancel();
 
   // The Open command on a file dropped on the window: the busy gate, then the check.
   void OpenDroppedFile(const std::string& path);
@@ -57,6 +65,8 @@ class TForm1 : public platform::TForm, public ConversionHost {
   void SetConvertEnabled(bool enabled) override;
   void ShowErrorDialog(const std::string& caption, const std::string& text) override;
   int32_t GetBusy() const override;
+  void ShowProgress(int32_t percent) override;
+  bool CancelRequested() const override;
 
  private:
   void createWindow();
@@ -64,24 +74,32 @@ class TForm1 : public platform::TForm, public ConversionHost {
   void createBanner();
   void createSourcePanel();
   void createConvertButton();
+  void createProgressBar();
   void createStatusWindow();
   void createCreditLink();
   void createDialogs();
   void describeControls();
   void createShortcuts();
   void connectWindowEvents();
+  void ShowRunUnderWay(bool running);
 
  protected:
   // One local file dropped anywhere on the window is opened as if it had been chosen
   // in the Open dialog; any other drag is refused.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Escape during a conversion asks whether to cancel it.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 extern TForm1* Form1;
 
 // 1 while a conversion runs, 0 otherwise. Written only on the UI thread.
 extern int32_t Busy;
+
+// Set on the UI thread when the user asks to cancel the conversion under way; read by the
+// worker. Cleared when a conversion starts.
+extern std::atomic<bool> CancelAsked;
 
 // The directory the Open dialog starts in.
 extern std::string OpenDir;

@@ -18,3 +18,7 @@ ConversionHost& Host() {
   assert(current != nullptr && "no window to report to");
   return *current;
 }
+
+void ReportCancelled() {
+  Host().AddStatusLine("Conversion cancelled.");
+}

@@ -27,7 +27,15 @@ class ConversionHost {
   virtual void ShowErrorDialog(const std::string& caption, const std::string& text) = 0;
   // 1 while a conversion runs, 0 otherwise.
   virtual int32_t GetBusy() const = 0;
+  // Shows how far the compression has come, in percent.
+  virtual void ShowProgress(int32_t percent) = 0;
+  // True once the user has asked to cancel the conversion under way.
+  virtual bool CancelRequested() const = 0;
 };
+
+// Ends a run that the user cancelled: a status line says so. The source stays open for
+// another Convert.
+void ReportCancelled();
 
 // The window the steps report to. Set by the main window for its lifetime.
 void SetConversionHost(ConversionHost* host);

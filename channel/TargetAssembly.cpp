@@ -198,6 +198,14 @@ void AssembleTargetFile() {
   const int32_t compressedSize = Conversion.CompressedSize;
   try {
     WriteTarget();
+    // A cancel asked for meanwhile still leaves no target: the written file goes, the
+    // source stays open for another Convert.
+    if (Host().CancelRequested()) {
+      Conversion.CloseTarget();
+      Conversion.ReleasePayload();
+      ReportCancelled();
+      return;
+    }
     VerifyAndPutInPlace(compressedSize);
   } catch (const TargetBlocked&) {
     ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");

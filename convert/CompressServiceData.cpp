@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
+// What the compressor returns when its abort flag stopped it.
+constexpr int32_t kUserAbort = -7;
 
 // The two temporary files of the step and their streams. Each file the step made is
 // deleted when its stream is released, on every way out, an exception included, so that
@@ -130,11 +132,21 @@ bool CompressThroughTemporaryFiles() {
   auto zlib = std::make_unique<TZlib>();
   Conversion.CompressedSize = 0;
   Conversion.PayloadLength = 0;
+  // The compressor's progress goes to the window, and a cancel asked for there stops it
+  // at the next block through its own abort flag, set here on its own thread.
+  zlib->SetOnProgress([](TZlib* compressor, int32_t percent) {
+    Host().ShowProgress(percent);
+    if (Host().CancelRequested()) compressor->SetAbort(true);
+  });
 
   std::unique_ptr<uint8_t[]> payload;
   int32_t n = 0;
   const PayloadRead read = ReadCheckedPayload(payload, n);
   if (read == PayloadRead::EndsEarly) return ReportFailure();
+  if (Host().CancelRequested()) {
+    ReportCancelled();
+    return false;
+  }
 
   TemporaryFiles temporaries;
   TFileStream& serStream = temporaries.CreatePayload();
@@ -152,9 +164,11 @@ bool CompressThroughTemporaryFiles() {
   if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
 
   if (result != 0) {
-    ReportFailure();
+    const bool cancelled = result == kUserAbort && Host().CancelRequested();
+    if (!cancelled) ReportFailure();
     zlib.reset();
     temporaries.CloseAndDeleteBoth();
+    if (cancelled) ReportCancelled();
     return false;
   }
 

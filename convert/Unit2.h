@@ -21,6 +21,6 @@ extern ConvertThread* MYThread;
 // The whole conversion, on the worker thread: compression, then the target file.
 void RunConversion();
 
-// Compresses the source's service payload into Conversion. False when it failed; the
-// failure has then been reported and the source closed.
+// Compresses the source's service payload into Conversion. False when it failed or was
+// cancelled; the outcome has then been reported.
 bool CompressServiceData();

@@ -9,8 +9,24 @@
 
 namespace platform {
 
+namespace {
+
+// What Escape or closing the box answers: its Cancel or No, or OK where it has neither.
+int CloseAnswer(int flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDOK;
+  }
+}
+
+}  // namespace
+
 MessageBoxDialog::MessageBoxDialog(const std::string& text, const std::string& caption, int flags)
-    : closeAnswer_((flags & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK) {
+    : closeAnswer_(CloseAnswer(flags)) {
   setWindowTitle(QString::fromStdString(caption));
   setObjectName("MessageBox");
   constexpr int kMargin = 20;
@@ -23,13 +39,19 @@ MessageBoxDialog::MessageBoxDialog(const std::string& text, const std::string& c
   label->setAccessibleName(message);  // read out whole, not line by line
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
-  connect(ok, &QPushButton::clicked, this, [this] { done(IDOK); });
-  if ((flags & 0xF) == MB_OKCANCEL) {
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
+  const auto addButton = [this, buttons](QDialogButtonBox::StandardButton which, int answer) {
+    QPushButton* button = buttons->addButton(which);
+    connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+    return button;
+  };
+  if ((flags & 0xF) == MB_YESNO) {
+    addButton(QDialogButtonBox::Yes, IDYES);
+    // A question that stops work is answered No unless Yes is chosen on purpose.
+    addButton(QDialogButtonBox::No, IDNO)->setDefault(true);
+  } else {
+    addButton(QDialogButtonBox::Ok, IDOK)->setDefault(true);
+    if ((flags & 0xF) == MB_OKCANCEL) addButton(QDialogButtonBox::Cancel, IDCANCEL);
   }
-  ok->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kMargin, 16, kMargin, 12);

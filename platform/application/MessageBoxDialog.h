@@ -1,6 +1,7 @@
 #pragma once
 // The plain message box behind Application->MessageBox and ShowException: the text, no
-// icon, and an OK button (or OK and Cancel); closing it answers IDOK or IDCANCEL.
+// icon, and an OK button (or OK and Cancel, or Yes and No); closing it answers IDOK,
+// IDCANCEL or IDNO.
 
 #include <QDialog>
 #include <string>
@@ -12,8 +13,8 @@ class MessageBoxDialog : public QDialog {
  public:
   MessageBoxDialog(const std::string& text, const std::string& caption, int flags);
 
-  // Escape or closing the window answers like the box's Cancel button, or OK where it
-  // has none.
+  // Escape or closing the window answers like the box's Cancel or No button, or OK where
+  // it has neither.
   void reject() override;
 
  private:

@@ -22,13 +22,13 @@ void TForm::SetFixedClientSize(int width, int height) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-  if (OnCloseQuery && !OnCloseQuery()) {
-    closeHeld_ = true;
+  const CloseAction action = OnCloseQuery ? OnCloseQuery() : CloseAction::Close;
+  closeHeld_ = action == CloseAction::Hold;
+  if (action == CloseAction::Close) {
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  closeHeld_ = false;
-  event->accept();
 }
 
 void TForm::CarryOutHeldClose() {

@@ -14,10 +14,16 @@ class TForm : public QWidget {
 
   TForm();
 
+  // What becomes of a request to close the window.
+  enum class CloseAction {
+    Close,   // the window closes now
+    Hold,    // the close is carried out later, by CarryOutHeldClose
+    Refuse,  // the window stays open
+  };
+
   TNotifyEvent OnCreate;
-  // Asked when the window is to close; false holds the close back until
-  // CarryOutHeldClose is called.
-  std::function<bool()> OnCloseQuery;
+  // Asked when the window is to close; without it the window closes.
+  std::function<CloseAction()> OnCloseQuery;
 
   // Runs the creation handler; called by Application->CreateForm.
   void DoCreate();

@@ -50,7 +50,7 @@ struct IoVerdict {
 struct BoxRequest {
   std::string text;
   std::string caption;
-  int flags = 0;           // MB_OK or MB_OKCANCEL
+  int flags = 0;           // MB_OK, MB_OKCANCEL or MB_YESNO
   bool forWorker = false;  // asked for by another thread than the UI thread
 };
 

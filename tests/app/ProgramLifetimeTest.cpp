@@ -4,9 +4,10 @@
 //
 // Without arguments the window is closed as soon as the loop runs. With
 // --close-during-conversion a conversion is started and the window closed while the
-// compressor works: the close is held, carried out when the run has ended, and the program
-// then ends at once, while its worker thread is only just leaving. The target must be
-// whole, the source unchanged and no temporary file left.
+// compressor works; asked whether to cancel, the user says Yes: the close is held, carried
+// out when the cancelled run has ended, and the program then ends at once, while its
+// worker thread is only just leaving. No target may be written, the source must be
+// unchanged and no temporary file left.
 //
 // With --signal-during <compression|target> <TERM|INT|HUP> the test runs the program in a
 // child process and sends it the signal while the compressor works, or when the verified
@@ -78,16 +79,17 @@ int CloseDuringConversion() {
       Form1->ConvertClick(nullptr);
     });
     Application->Run();
-    bool succeeded = false;
-    for (const ScriptedSeam::Box& box : seam.Boxes()) succeeded |= box.caption == "Success";
-    if (!succeeded) return Fail("no Success box");
+    bool question = false;
+    for (const ScriptedSeam::Box& box : seam.Boxes()) {
+      if (box.caption == "Success") return Fail("a cancelled run reported Success");
+      question |= box.text == "Cancel the conversion?";
+    }
+    if (!question) return Fail("closing during the run did not ask whether to cancel it");
   }
 
   if (!held) return Fail("the close was not held for the run");
   if (ReadFileBytes(source) != bytes) return Fail("the source changed");
-  const std::string problem =
-      fixture::TargetProblem(ReadFileBytes(dir + "/A2_xx_SAT.ZCN"), bytes, made.R());
-  if (!problem.empty()) return Fail(("the target is not whole: " + problem).c_str());
+  if (std::filesystem::exists(dir + "/A2_xx_SAT.ZCN")) return Fail("a target was written");
   if (std::filesystem::exists("ser.tmp") || std::filesystem::exists("comp_ser.tmp")) {
     return Fail("a temporary file was left");
   }

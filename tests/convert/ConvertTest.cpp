@@ -10,10 +10,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -426,6 +428,108 @@ class ConvertTest : public QObject {
     QCOMPARE(RunState(), kUsedUp);
   }
 
+  // The bar shows the compressor's own percentages while the run is under way (for 5 MiB
+  // of compressible data, a block of 2 MiB at a time: 40, 80, 100), a busy cursor is over
+  // the window, and both go when the run ends.
+  void progressBarFollowsTheCompressor() {
+    Workspace ws;
+    fixture::ChannelFixture made;
+    made.Payload(fixture::ServicePayload(5 * 1024 * 1024, 5));
+    QVERIFY(!WriteAndOpen(ws, made).empty());
+    QVERIFY(!Form1->ProgressBar1->isVisible());
+    QList<int> shown;
+    connect(Form1->ProgressBar1, &QProgressBar::valueChanged, this,
+            [&shown](int value) { shown << value; });
+
+    Convert();
+    QVERIFY(Form1->ProgressBar1->isVisible());
+    QCOMPARE(Form1->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(WaitUntilIdle());
+
+    QVERIFY2(shown.indexOf(40) >= 0 && shown.indexOf(40) < shown.indexOf(80) &&
+                 shown.indexOf(80) < shown.indexOf(100),
+             qPrintable(QString("values shown: %1").arg(QVariant::fromValue(shown).toString())));
+    QVERIFY(!Form1->ProgressBar1->isVisible());
+    QCOMPARE(Form1->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  // Escape, or a close of the window, during a run asks whether to cancel it. Yes stops
+  // the compressor at its next block: no target, no temporary file, the older target as
+  // it was and the source still open; a close then takes place once the run has ended.
+  // No lets the run go on to its "Success".
+  void cancelDuringARun_data() {
+    QTest::addColumn<bool>("byClose");
+    QTest::addColumn<bool>("yes");
+    // The first operation of the phase in which the user acts.
+    QTest::addColumn<IoCall>("during");
+    QTest::newRow("Escape, Yes") << false << true << IoCall::StreamRead;
+    QTest::newRow("Escape, No") << false << false << IoCall::StreamRead;
+    QTest::newRow("close, Yes") << true << true << IoCall::StreamRead;
+    QTest::newRow("close, No") << true << false << IoCall::StreamRead;
+    QTest::newRow("Escape, Yes, while the target is written") << false << true << IoCall::FileWrite;
+  }
+
+  void cancelDuringARun() {
+    QFETCH(bool, byClose);
+    QFETCH(bool, yes);
+    QFETCH(IoCall, during);
+    Workspace ws;
+    const fixture::ChannelFixture made = SmallSource();
+    const std::vector<uint8_t> source = WriteAndOpen(ws, made);
+    QVERIFY(!source.empty());
+    const std::vector<uint8_t> older(100, 0x5A);
+    WriteFileBytes(ws.Source("A2_xx_SAT.ZCN"), older);
+    seam_->yesNoAnswer = yes ? platform::IDYES : platform::IDNO;
+    const size_t before = LogLines().size();
+
+    // The user acts while the compressor reads its first block, or as the target is
+    // written; the worker goes on once the question has been answered.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    seam_->SetIoRule([=](IoCall call, int64_t, int) {
+      if (call != during || !first->exchange(false)) return IoVerdict{};
+      QMetaObject::invokeMethod(
+          Form1,
+          [=] {
+            if (byClose) {
+              Form1->close();
+            } else {
+              QTest::keyClick(Form1, Qt::Key_Escape);
+            }
+            *answered = true;
+          },
+          Qt::QueuedConnection);
+      for (int waited = 0; !*answered && waited < 10000; ++waited) QThread::msleep(1);
+      return IoVerdict{};
+    });
+    Convert();
+    QVERIFY(Form1->ProgressBar1->isVisible());
+    QVERIFY(WaitUntilIdle());
+    QVERIFY(*answered);
+    QVERIFY(!Form1->ProgressBar1->isVisible());
+
+    const QString question = "Warning: Cancel the conversion? [ui]";
+    QCOMPARE(TempFiles(), QStringList{});
+    QCOMPARE(HiddenTargets(ws), QStringList{});
+    QVERIFY(ReadFileBytes(ws.Source("SAT.ZCN")) == source);
+    if (yes) {
+      QCOMPARE(Described(seam_->Boxes()), QStringList{question});
+      const QStringList linesBeforeCancel =
+          during == IoCall::StreamRead ? kStoppedInCompression : kRunLines.mid(0, 3);
+      QCOMPARE(LinesSince(before), linesBeforeCancel + QStringList{"Conversion cancelled."});
+      QVERIFY(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")) == older);
+      QCOMPARE(RunState(), kStillOpen);
+    } else {
+      QCOMPARE(Described(seam_->Boxes()), (QStringList{question, kSuccessBox}));
+      QCOMPARE(LinesSince(before), kRunLines);
+      const std::string problem =
+          fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
+      QVERIFY2(problem.empty(), problem.c_str());
+    }
+    // A close that was answered Yes is carried out once the run has ended.
+    QCOMPARE(Form1->isVisible(), !(byClose && yes));
+  }
+
   // A write past the user's file-size limit used to end the program by SIGXFSZ, leaving
   // ser.tmp behind. It fails like any other write: below the payload, ser.tmp cannot be
   // written and the run ends with the compression box; below the target (a large first
@@ -503,7 +607,8 @@ class ConvertTest : public QObject {
     QVERIFY2(problem.empty(), problem.c_str());
   }
 
-  // A close asked for while the compressor works waits for the run, which completes.
+  // A close asked for while the compressor works, and answered Yes to the question
+  // whether to cancel, is held while the run stops, and carried out once it has ended.
   void closingDuringRunWaitsForIt() {
     Workspace ws;
     const fixture::ChannelFixture made = SmallSource();
@@ -534,10 +639,9 @@ class ConvertTest : public QObject {
     QVERIFY(asked);
     QVERIFY(heldMeanwhile && shownMeanwhile);
     QVERIFY(!Form1->isVisible());
-    QCOMPARE(LinesSince(before), kRunLines);
-    const std::string problem =
-        fixture::TargetProblem(ReadFileBytes(ws.Source("A2_xx_SAT.ZCN")), source, made.R());
-    QVERIFY2(problem.empty(), problem.c_str());
+    QCOMPARE(LinesSince(before),
+             (QStringList{"Compressing the service file", "Conversion cancelled."}));
+    QVERIFY(!fs::exists(ws.Source("A2_xx_SAT.ZCN")));
     QCOMPARE(TempFiles(), QStringList{});
   }
 };

@@ -58,7 +58,7 @@ bool ScriptedSeam::AnswerBox(const platform::BoxRequest& request, int& result) {
   }
   if (onBox) onBox(request);
   if (showReal && showReal(request)) return false;
-  result = platform::IDOK;
+  result = (request.flags & 0xF) == platform::MB_YESNO ? yesNoAnswer : platform::IDOK;
   return true;
 }
 

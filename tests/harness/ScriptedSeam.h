@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/application/BoxCodes.h"
 #include "platform/seam/TestSeam.h"
 
 // The operation's name, for the messages of tests.
@@ -37,6 +38,8 @@ class ScriptedSeam : public platform::TestSeam {
   // the UI thread for every box, before it is answered (a test may act meanwhile).
   std::function<bool(const platform::BoxRequest&)> showReal;
   std::function<void(const platform::BoxRequest&)> onBox;
+  // The answer to a Yes/No question; every other box is answered with OK.
+  int yesNoAnswer = platform::IDYES;
   std::vector<Box> Boxes() const;
   void ClearBoxes();
 

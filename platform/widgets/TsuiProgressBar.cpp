@@ -1,0 +1,31 @@
+#include "platform/widgets/TsuiProgressBar.h"
+
+#include <algorithm>
+
+#include "platform/threads/UiThread.h"
+#include "platform/widgets/SkinLook.h"
+
+namespace platform {
+
+TsuiProgressBar::TsuiProgressBar(QWidget* parent) : QProgressBar(parent) {
+  setRange(0, 100);
+  setValue(0);
+  setTextVisible(true);
+}
+
+// The compressor's percentage is not clamped; the bar shows no more than all of it.
+void TsuiProgressBar::SetPosition(int percent) {
+  RunOnUiThread([&] { setValue(std::clamp(percent, 0, 100)); });
+}
+
+void TsuiProgressBar::SetBorderColor(unsigned color) {
+  const QColor border = TColorToQColor(color);
+  RunOnUiThread([&] {
+    setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid %1; background: white; "
+                                 "color: black; text-align: center; }"
+                                 "QProgressBar::chunk { background: %1; }")
+                      .arg(border.name()));
+  });
+}
+
+}  // namespace platform
