@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QStringList>
 #include <optional>
 
@@ -26,6 +27,22 @@ QStringList EveryLetterCase(const QString& pattern) {
     spellings = next;
   }
   return spellings;
+}
+
+// Qt's file dialog keeps its state (the folders visited, the last one, the view mode and
+// the column layout) in the user's QtProject.conf: it reads the file when it is made and
+// writes it when it goes. The program remembers nothing between runs and writes no file
+// but its target and its two temporary files, so the user scope of QSettings, which
+// nothing else in the program uses, is sent below /dev/null. That is no folder: nothing
+// can be read from below it, and nothing made there, by root neither.
+void KeepNoDialogState() {
+  static const bool redirected = [] {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
+    return true;
+  }();
+  static_cast<void>(redirected);
 }
 
 QStringList QtFilterList(const std::string& filter) {
@@ -59,6 +76,7 @@ bool TOpenDialog::Execute() {
     return true;
   }
 
+  KeepNoDialogState();
   QFileDialog dialog(Application->MainForm());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
