@@ -19,6 +19,19 @@ QThread::Priority ToQtPriority(TThreadPriority) {
   return QThread::NormalPriority;
 }
 
+// Constant-initialized and without a destructor, so that it stays readable to the very
+// end of the process, from any thread and from an exit hook.
+std::atomic<int> runningThreads{0};
+
+// Counts the thread it is made on as running until it is destroyed there.
+class RunningThread {
+ public:
+  RunningThread() = default;
+  RunningThread(const RunningThread&) = delete;
+  RunningThread& operator=(const RunningThread&) = delete;
+  ~RunningThread() { runningThreads.fetch_sub(1); }
+};
+
 }  // namespace
 
 // What the running thread and the object share. The thread keeps it alive on its own,
@@ -35,7 +48,11 @@ TThread::TThread(bool createSuspended) : shared_(std::make_shared<Shared>()) {
   if (seam != nullptr && seam->FailThreadStart()) throw EThread("Thread creation error");
 
   std::shared_ptr<Shared> shared = shared_;
+  // Counted from before the start, so that no moment of the thread's life goes uncounted;
+  // the thread itself takes the count back as it leaves.
+  runningThreads.fetch_add(1);
   shared->thread = QThread::create([this, shared] {
+    const RunningThread counted;
     shared->released.acquire();
     if (shared->abandoned) return;
     Run();
@@ -45,6 +62,8 @@ TThread::TThread(bool createSuspended) : shared_(std::make_shared<Shared>()) {
   QObject::connect(shared->thread, &QThread::finished, shared->thread, &QObject::deleteLater);
   shared->thread->start();
   if (!shared->thread->isRunning()) {
+    // Still gated, so the body never ran and never will: the count is taken back here.
+    runningThreads.fetch_sub(1);
     delete shared->thread;
     shared->thread = nullptr;
     throw EThread("Thread creation error");
@@ -66,6 +85,10 @@ TThread::~TThread() {
   // nothing on this thread, so this is short; without it the program could go on to end
   // and take Qt down while the thread is still on its way out.
   if (!shared_->thread.isNull()) shared_->thread->wait();
+}
+
+int RunningThreadCount() {
+  return runningThreads.load();
 }
 
 void TThread::SetPriority(TThreadPriority priority) {

@@ -53,4 +53,9 @@ class TThread {
   std::exception_ptr fatalException_;
 };
 
+// How many TThread threads have been started and not yet finished: a thread counts from
+// its start until it has run Execute and posted its OnTerminate (or has left without
+// running it). While this is not 0 the process must not be torn down around the thread.
+int RunningThreadCount();
+
 }  // namespace platform

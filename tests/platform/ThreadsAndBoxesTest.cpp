@@ -156,6 +156,41 @@ class ThreadsAndBoxesTest : public QObject {
     QVERIFY(!terminated);
   }
 
+  // The program's exit hook ends the process as a failure while a worker runs, so the
+  // count must cover the thread from its start, through Execute, and be back where it was
+  // once the object is gone, on each way a thread ends.
+  void runningThreadCountCoversTheThreadsLife_data() {
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("createSuspended");
+    QTest::newRow("ran to OnTerminate") << true << false;
+    QTest::newRow("deleted before it ran") << false << false;
+    QTest::newRow("created suspended, deleted") << false << true;
+  }
+
+  void runningThreadCountCoversTheThreadsLife() {
+    QFETCH(bool, runs);
+    QFETCH(bool, createSuspended);
+    const int before = platform::RunningThreadCount();
+    QSemaphore inExecute, mayLeave;
+    auto* worker = new LambdaThread(
+        [&] {
+          inExecute.release();
+          mayLeave.acquire();
+        },
+        createSuspended);
+    QCOMPARE(platform::RunningThreadCount(), before + 1);
+    if (runs) {
+      bool terminated = false;
+      worker->SetOnTerminate([&](TThread*) { terminated = true; });
+      QVERIFY(QTest::qWaitFor([&] { return inExecute.available() > 0; }, 5000));
+      QCOMPARE(platform::RunningThreadCount(), before + 1);
+      mayLeave.release();
+      QVERIFY(QTest::qWaitFor([&] { return terminated; }, 5000));
+    }
+    delete worker;
+    QCOMPARE(platform::RunningThreadCount(), before);
+  }
+
   void failedThreadStartRaisesEThread() {
     ScriptedSeam seam;
     seam.failThreadStart = true;
