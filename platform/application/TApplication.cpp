@@ -1,13 +1,17 @@
 #include "platform/application/TApplication.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/application/Boxes.h"
 #include "platform/application/MessageBoxDialog.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/TerminationCleanup.h"
+#include "platform/threads/TThread.h"
 #include "platform/widgets/Accessibility.h"
 
 namespace platform {
@@ -52,9 +56,36 @@ TApplication::~TApplication() {
   }
 }
 
+// The process can end through exit() while the program still runs: Qt's X11 platform
+// plugin calls exit(1) from inside the message loop when the connection to the display
+// breaks (the session ended, a remote display dropped). The exit handlers then destroy
+// static objects, Qt's own among them, and this object's destructor would take the window
+// down on what is left of Qt and crash, while a conversion's worker may still be using
+// what is being destroyed. This hook runs among those handlers, before the destructors of
+// everything that existed when Initialize registered it, and ends such a process at once,
+// as a failure, whatever status exit was given. An ordinary end (the loop over, no worker
+// left) goes on as usual.
+void TApplication::OnProcessExit() {
+  if (RunningThreadCount() > 0) {
+    // The worker is writing the run's files, which hold the user's data; a run cut short
+    // is no result, so they go. Nothing else is done: the worker may hold any lock.
+    RemoveRegisteredFilesNow();
+    ::_exit(1);
+  }
+  if (theApplication.looping_.load()) {
+    std::fflush(nullptr);
+    ::_exit(1);
+  }
+}
+
 void TApplication::Initialize() {
   // A conversion's own files are removed if the program is told to end during it.
   InstallTerminationCleanup();
+  // Registered once, now: exit handlers run in the reverse order of their registration,
+  // so the hook comes before the destructors of the statics that exist by now, this
+  // object and the program's conversion state among them.
+  static const bool exitHookRegistered = std::atexit(&TApplication::OnProcessExit) == 0;
+  (void)exitHookRegistered;
   if (QApplication::instance() == nullptr) {
     app_ = std::make_unique<GuardedApplication>(argumentCount, arguments);
   }
@@ -80,7 +111,9 @@ void TApplication::AdoptMainForm(QWidget* form, const std::function<void()>& cre
 void TApplication::Run() {
   if (mainForm_.isNull() || QApplication::instance() == nullptr) return;
   mainForm_->show();
+  looping_ = true;
   QApplication::exec();
+  looping_ = false;
   // The loop has ended and so does the program: the window and the GUI we made go now,
   // while Qt and its platform plugin are still whole. Left to the exit handlers, they
   // would be torn down after parts of Qt already were, and the program would crash.

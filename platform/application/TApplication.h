@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -44,10 +45,13 @@ class TApplication {
 
  private:
   void AdoptMainForm(QWidget* form, const std::function<void()>& created);
+  // The exit hook that Initialize registers; see its definition.
+  static void OnProcessExit();
 
   std::string title_;
   std::unique_ptr<QApplication> app_;
-  QPointer<QWidget> mainForm_;  // cleared if the window is deleted by its owner
+  QPointer<QWidget> mainForm_;        // cleared if the window is deleted by its owner
+  std::atomic<bool> looping_{false};  // Run is in the message loop
 };
 
 extern TApplication* Application;
