@@ -28,7 +28,8 @@ QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size, qreal rat
   QSvgRenderer renderer(PicturePath(name));
   if (renderer.isValid()) {
     QPainter painter(&picture);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    // The whole pixmap, which rounding to whole pixels may have made a fraction smaller.
+    renderer.render(&painter, QRectF(QPointF(0, 0), picture.deviceIndependentSize()));
   }
   cache_.insert(key, picture);
   return picture;

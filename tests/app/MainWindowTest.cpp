@@ -135,6 +135,8 @@ class MainWindowTest : public QObject {
   void textIsLegibleUnderEveryPalette();
   void skinIsDrawnAtTheScreensRatio_data();
   void skinIsDrawnAtTheScreensRatio();
+  void skinPicturesAtEveryRatio_data();
+  void skinPicturesAtEveryRatio();
   void keysPressFocusedButtons_data();
   void keysPressFocusedButtons();
   void focusIsShown_data();
@@ -345,6 +347,38 @@ void MainWindowTest::skinIsDrawnAtTheScreensRatio() {
     }
   }
   QCOMPARE(differing, 0);
+}
+
+void MainWindowTest::skinPicturesAtEveryRatio_data() {
+  QTest::addColumn<QString>("picture");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<qreal>("ratio");
+  for (const qreal ratio : {1.25, 1.5, 2.0}) {
+    QTest::addRow("banner at %.2f", ratio) << "banner" << QSize(473, 57) << ratio;
+    QTest::addRow("Open glyph at %.2f", ratio) << "glyph-open" << QSize(28, 28) << ratio;
+  }
+}
+
+// A picture for a scaled screen has the ratio's pixels, and they are the vector picture
+// drawn at that size.
+void MainWindowTest::skinPicturesAtEveryRatio() {
+  QFETCH(QString, picture);
+  QFETCH(QSize, size);
+  QFETCH(qreal, ratio);
+  const QPixmap drawn = Form1->suiBuiltInFileTheme1->Picture(picture, size, ratio);
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  QCOMPARE(drawn.size(), pixels);
+  QCOMPARE(drawn.devicePixelRatio(), ratio);
+
+  QImage sharp(pixels, QImage::Format_ARGB32_Premultiplied);
+  sharp.fill(Qt::transparent);
+  {
+    QPainter painter(&sharp);
+    QSvgRenderer(QStringLiteral(":/skin/%1.svg").arg(picture)).render(&painter);
+  }
+  QImage shown = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  shown.setDevicePixelRatio(1);
+  QCOMPARE(shown, sharp);
 }
 
 void MainWindowTest::keysPressFocusedButtons_data() {
