@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/application/Boxes.h"
+#include "platform/application/GuiStartGuard.h"
 #include "platform/application/MessageBoxDialog.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/TerminationCleanup.h"
@@ -87,6 +88,7 @@ void TApplication::Initialize() {
   static const bool exitHookRegistered = std::atexit(&TApplication::OnProcessExit) == 0;
   (void)exitHookRegistered;
   if (QApplication::instance() == nullptr) {
+    const GuiStartGuard guard(programName);
     app_ = std::make_unique<GuardedApplication>(argumentCount, arguments);
   }
   // Wayland compositors match a window to its desktop entry (name, icon) by this id:

@@ -20,7 +20,9 @@ class TApplication {
   TApplication();
   ~TApplication();
 
-  // Starts the GUI. The program takes no command line: nothing is passed on to Qt.
+  // Starts the GUI. Qt is handed none of the program's arguments: the program reads its
+  // own command line before and takes none of Qt's options. Without a display the
+  // process ends here, with one line on standard error and status 1.
   void Initialize();
   void SetTitle(const std::string& title);
   const std::string& Title() const { return title_; }
