@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSemaphore>
+#include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
@@ -114,8 +116,15 @@ class BoxPresenter : public QObject {
 
 // A line longer than this is hard to read; boxes on wide screens stay this narrow.
 constexpr int kWidestLine = 520;
-// What a window system's frame may add left and right; it is known only once shown.
+// What a window system's frame may add left and right, and above and below (its title
+// bar); it is known only once the box is shown.
 constexpr int kFrameAllowance = 2 * 16;
+constexpr int kFrameAllowanceHeight = 48;
+
+// The width of the scroll bar that a text too tall for the screen gets beside it.
+int ScrollBarWidth() {
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 void ChopTrailingSpaces(QString& line) {
   while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
@@ -126,7 +135,9 @@ void ChopTrailingSpaces(QString& line) {
 QString WrapForBox(const QString& text, const QFont& font, int chrome) {
   int width = kWidestLine;
   const QRect area = FreeAreaOfMainScreen();
-  if (!area.isEmpty()) width = std::min(width, area.width() - chrome - kFrameAllowance);
+  if (!area.isEmpty()) {
+    width = std::min(width, area.width() - chrome - kFrameAllowance - ScrollBarWidth());
+  }
   width = std::max(width, 1);
 
   QTextOption option;
@@ -149,6 +160,24 @@ QString WrapForBox(const QString& text, const QFont& font, int chrome) {
     layout.endLayout();
   }
   return lines.join(QLatin1Char('\n'));
+}
+
+QWidget* ScrollIfTooTall(QLabel* text, int chrome) {
+  const QRect area = FreeAreaOfMainScreen();
+  const QSize lines = text->sizeHint();
+  const int room = std::max(area.height() - chrome - kFrameAllowanceHeight, lines.height() / 8);
+  if (area.isEmpty() || lines.height() <= room) return text;
+  auto* view = new QScrollArea;
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view->setWidget(text);
+  // The box's own background shows through, as it does behind the label alone (taking
+  // the label in, the view had made it fill its background).
+  view->viewport()->setAutoFillBackground(false);
+  text->setAutoFillBackground(false);
+  view->setFixedSize(lines.width() + ScrollBarWidth(), room);
+  return view;
 }
 
 void PresentBox(QWidget* box, bool focusDefaultButton) {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <functional>
 
@@ -35,5 +36,11 @@ void PresentBox(QWidget* box, bool focusDefaultButton = true);
 // name), so the box is never wider than the screen's free area. `chrome` is the width the
 // box adds around its text (margins); the window system's frame is allowed for.
 QString WrapForBox(const QString& text, const QFont& font, int chrome);
+
+// What a box shows its wrapped text in: the label itself, or, where the lines are taller
+// than the screen's free area leaves room for, the label in a view that scrolls, so that
+// the box's buttons stay on the screen. `chrome` is the height the rest of the box takes
+// (margins, caption, buttons); the window system's frame is allowed for.
+QWidget* ScrollIfTooTall(QLabel* text, int chrome);
 
 }  // namespace platform

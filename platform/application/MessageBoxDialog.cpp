@@ -53,10 +53,12 @@ MessageBoxDialog::MessageBoxDialog(const std::string& text, const std::string& c
     if ((flags & 0xF) == MB_OKCANCEL) addButton(QDialogButtonBox::Cancel, IDCANCEL);
   }
 
+  constexpr int kTop = 16, kBottom = 12, kSpacing = 14;
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kMargin, 16, kMargin, 12);
-  layout->setSpacing(14);
-  layout->addWidget(label);
+  layout->setContentsMargins(kMargin, kTop, kMargin, kBottom);
+  layout->setSpacing(kSpacing);
+  layout->addWidget(
+      ScrollIfTooTall(label, kTop + kSpacing + buttons->sizeHint().height() + kBottom));
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

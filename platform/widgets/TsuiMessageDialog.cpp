@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/application/Boxes.h"
 #include "platform/threads/UiThread.h"
@@ -40,13 +41,16 @@ QDialog* BuildDialog(const std::string& caption, const std::string& text) {
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
 
+  constexpr int kBottom = 12, kSpacing = 16, kButtonHeight = 24;  // as the style sheet has it
   auto* layout = new QVBoxLayout(dialog);
-  layout->setContentsMargins(kFrame, kFrame, kFrame, 12);
-  layout->setSpacing(16);
+  layout->setContentsMargins(kFrame, kFrame, kFrame, kBottom);
+  layout->setSpacing(kSpacing);
   layout->addWidget(title);
   auto* body = new QVBoxLayout;
   body->setContentsMargins(kBodyMargin, 0, kBodyMargin, 0);
-  body->addWidget(message);
+  const int chrome = kFrame + title->sizeHint().height() + 2 * kSpacing +
+                     std::max(ok->sizeHint().height(), kButtonHeight) + kBottom;
+  body->addWidget(ScrollIfTooTall(message, chrome));
   layout->addLayout(body);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);

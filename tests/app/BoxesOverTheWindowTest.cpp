@@ -181,10 +181,14 @@ class BoxesOverTheWindowTest : public QObject {
     QTest::newRow("plain box, long sentence") << false << "Error" << sentence;
     QTest::newRow("skinned dialog, name and sentence")
         << true << "Compression Error" << sentence + name;
+    // A path as long as the system allows is taller than the screen once wrapped.
+    const QString longest = QStringLiteral("/") + QString(4094, QLatin1Char('p'));
+    QTest::newRow("plain box, longest path") << false << "Error" << longest;
+    QTest::newRow("skinned dialog, longest path") << true << "Compression Error" << longest;
   }
 
-  // The box is no wider than the screen's free area, it and its buttons are wholly on
-  // the screen, and the whole text is in it, only broken into lines.
+  // The box is no wider and no taller than the screen's free area, it and its buttons
+  // are wholly on the screen, and the whole text is in it, only broken into lines.
   void longTextsWrapInsideTheScreen() {
     QFETCH(bool, skinned);
     QFETCH(QString, caption);
@@ -219,9 +223,11 @@ class BoxesOverTheWindowTest : public QObject {
     }
 
     QVERIFY(!frame.isNull());
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("box %1 px wide on a %2 px screen")
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("box %1x%2 on a free area of %3x%4")
                                                   .arg(frame.width())
-                                                  .arg(area.width())));
+                                                  .arg(frame.height())
+                                                  .arg(area.width())
+                                                  .arg(area.height())));
     QVERIFY(!buttons.isEmpty());
     for (const QRect& button : buttons) QVERIFY(area.contains(button));
     QVERIFY(shown.count(QLatin1Char('\n')) > 0);
