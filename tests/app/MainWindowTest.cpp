@@ -121,7 +121,10 @@ class MainWindowTest : public QObject {
     seam_.ClearBoxes();
     MakeMainWindow();
   }
-  void cleanup() { Busy = 0; }
+  void cleanup() {
+    Busy = 0;
+    seam_.yesNoAnswer = platform::IDYES;
+  }
   void cleanupTestCase() { DestroyMainWindow(); }
 
   void startState();
@@ -242,6 +245,9 @@ void MainWindowTest::shortcuts_data() {
   QTest::newRow("Ctrl+O during a run is refused as Open is")
       << QKeySequence("Ctrl+O") << true << 0 << "W[1] : Application Busy." << false;
   QTest::newRow("Ctrl+Q closes the window") << QKeySequence("Ctrl+Q") << false << 0 << "" << true;
+  // Answered No (the test's answer to every question in this table): the run goes on.
+  QTest::newRow("Ctrl+Q during a run asks first")
+      << QKeySequence("Ctrl+Q") << true << 0 << "Cancel the conversion?" << false;
 }
 
 void MainWindowTest::shortcuts() {
@@ -251,6 +257,7 @@ void MainWindowTest::shortcuts() {
   QFETCH(QString, box);
   QFETCH(bool, closes);
   Busy = busy ? 1 : 0;
+  seam_.yesNoAnswer = platform::IDNO;
   QVERIFY(ActivateMainWindow());
   // From any control: the log has the focus here, not Open.
   Form1->Memo1->setFocus(Qt::TabFocusReason);
