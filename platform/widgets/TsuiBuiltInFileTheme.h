@@ -21,8 +21,8 @@ class TsuiBuiltInFileTheme : public QObject {
   // it stays sharp on a scaled screen: the pixmap has size × ratio pixels.
   QPixmap Picture(const QString& name, QSize size, qreal ratio) const;
 
-  // The skin's colours: caption blue for captions and focus borders, border blue for
-  // frames, button edges and focus dots, and the window colour; the text of boxes, the
+  // The skin's colours: caption blue for captions and selected text, border blue for
+  // frames and button edges, and the window colour; the text of fields and boxes, the
   // line around the window, and the caption text on a panel's bar.
   static QColor CaptionBlue();
   static QColor BorderBlue();
