@@ -107,13 +107,18 @@ int CreateExclusive(int folder, const std::string& name, IoCall call) {
 // A name that appeared since the way was cleared fails the create (EEXIST) instead of
 // being written through.
 int CreateNewAt(int folder, const std::string& name) {
+  if (!BeginCreate()) {
+    errno = EINTR;
+    return -1;
+  }
   int fd;
   do {
     fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
+  // Registered at once: an end of the process from here on removes it.
+  if (fd >= 0) RemoveOnTermination(folder, name, fd);
+  EndCreate();
   if (fd < 0) return -1;
-  // Registered at once: a signal from here on removes it.
-  RemoveOnTermination(folder, name, fd);
   // The umask may have taken the owner's own bits; a file the owner cannot write would
   // then be read-only by our own rule and could not even be deleted.
   if (SetMode(fd, S_IRUSR | S_IWUSR) == Attempt::Failed || LockExclusive(fd) == Attempt::Failed) {

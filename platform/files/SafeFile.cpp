@@ -44,7 +44,10 @@ bool UnnamedFilesWork(const Folder& folder) {
   const std::string name = ".zcn-probe." + RandomLetters(kSuffixLength);
   // Named for an instant only; a signal meanwhile must not leave it behind either.
   RemoveOnTermination(folder.Fd(), name, probe);
-  const Attempt named = system.NameUnnamed(probe, folder.Fd(), name.c_str());
+  const bool mayName = BeginCreate();
+  const Attempt named =
+      mayName ? system.NameUnnamed(probe, folder.Fd(), name.c_str()) : Attempt::Failed;
+  if (mayName) EndCreate();
   if (named == Attempt::Done && folder.Holds(name, probe)) {
     ::unlinkat(folder.Fd(), name.c_str(), 0);
   }
@@ -154,7 +157,10 @@ bool SafeFile::PutInPlace(THandle like, bool ownerOnly) {
 // An unnamed file is given its hidden name right before the rename.
 bool SafeFile::GiveHiddenName() {
   RemoveOnTermination(folder_.Fd(), hidden_, fd_);
-  if (TheFileSystem().NameUnnamed(fd_, folder_.Fd(), hidden_.c_str()) != Attempt::Done) {
+  if (!BeginCreate()) return false;
+  const Attempt named = TheFileSystem().NameUnnamed(fd_, folder_.Fd(), hidden_.c_str());
+  EndCreate();
+  if (named != Attempt::Done) {
     ForgetOnTermination(fd_);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,8 +59,40 @@ void RemoveRegisteredFiles() {
 
 }  // namespace
 
-void RemoveRegisteredFilesNow() {
+namespace {
+
+// Set once the process is ending; counts the files being created and not yet registered.
+std::atomic<bool> ending{false};
+std::atomic<int> creating{0};
+
+// Ends the program's creates first: none may begin from now on, and those under way are
+// given a moment to register their file, so that the removal that follows sees it. The
+// wait is bounded, as the create under way may be on the very thread that ends.
+void StopCreatesAndRemoveFiles() {
+  ending.store(true);
+  constexpr int kWaitSteps = 100;
+  const struct timespec step { 0, 1000000 };  // 1 ms
+  for (int waited = 0; creating.load() > 0 && waited < kWaitSteps; ++waited) {
+    ::nanosleep(&step, nullptr);
+  }
   RemoveRegisteredFiles();
+}
+
+}  // namespace
+
+bool BeginCreate() {
+  creating.fetch_add(1);
+  if (!ending.load()) return true;
+  creating.fetch_sub(1);
+  return false;
+}
+
+void EndCreate() {
+  creating.fetch_sub(1);
+}
+
+void RemoveRegisteredFilesNow() {
+  StopCreatesAndRemoveFiles();
 }
 
 namespace {
@@ -68,7 +101,7 @@ namespace {
 // returns, ends the process the way the signal would have without us.
 void OnTerminationSignal(int signal) {
   const int savedErrno = errno;
-  RemoveRegisteredFiles();
+  StopCreatesAndRemoveFiles();
   ::raise(signal);
   errno = savedErrno;
 }

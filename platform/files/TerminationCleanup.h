@@ -18,9 +18,16 @@ namespace platform {
 void InstallTerminationCleanup();
 
 // Removes now the registered files that are still standing, for an end of the process
-// that comes without a signal (the display lost, exit called from a library). Only
-// async-signal-safe calls: it may run from a handler or from an exit hook.
+// that comes without a signal (the display lost, exit called from a library). No create
+// may begin afterwards. Only async-signal-safe calls: it may run from a handler or from an
+// exit hook.
 void RemoveRegisteredFilesNow();
+
+// Brackets the creation of a file, up to its registration, so that an end of the process
+// meanwhile waits for the registration and then removes the file. BeginCreate is false
+// once the process is ending: the file must not be created.
+bool BeginCreate();
+void EndCreate();
 
 // Registers the file open as fd, just created at name in the folder open as folder.
 // Without a free place the file is simply not registered.

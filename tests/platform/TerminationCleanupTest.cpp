@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/TFileStream.h"
 #include "platform/files/TTemporaryFileStream.h"
@@ -92,6 +93,28 @@ TEST_F(TerminationCleanupTest, WriteBeyondTheFileSizeLimitFailsInsteadOfEndingTh
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(std::filesystem::exists(ser)) << "the stream's file outlived it";
+}
+
+// Once the program is ending, a worker still running must not create a file that no one
+// would remove any more: every create fails, and nothing appears.
+TEST_F(TerminationCleanupTest, NoFileIsCreatedOnceTheProgramIsEnding) {
+  const std::string ser = Path("ser.tmp");
+  const std::string comp = Path("comp_ser.tmp");
+  const int status = InChild([&] {
+    FileCreate(ser);
+    RemoveRegisteredFilesNow();
+    if (FileCreate(comp) >= 0) ::_exit(3);
+    try {
+      TTemporaryFileStream stream(comp);
+      ::_exit(4);
+    } catch (const EFCreateError&) {
+    }
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(ser));
+  EXPECT_FALSE(std::filesystem::exists(comp));
 }
 
 TEST_F(TerminationCleanupTest, RemovesOnlyTheFilesThatAreStillTheRegisteredOnes) {
