@@ -18,13 +18,16 @@ void TsuiProgressBar::SetPosition(int percent) {
   RunOnUiThread([&] { setValue(std::clamp(percent, 0, 100)); });
 }
 
+// The text stands over both the done and the rest of the bar: black on white and on a
+// light tint of the border's blue, legible on either whatever the desktop's palette.
 void TsuiProgressBar::SetBorderColor(unsigned color) {
   const QColor border = TColorToQColor(color);
+  const QColor done = border.lighter(170);
   RunOnUiThread([&] {
     setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid %1; background: white; "
                                  "color: black; text-align: center; }"
-                                 "QProgressBar::chunk { background: %1; }")
-                      .arg(border.name()));
+                                 "QProgressBar::chunk { background: %2; }")
+                      .arg(border.name(), done.name()));
   });
 }
 
