@@ -210,11 +210,6 @@ int64_t FileSeek(THandle handle, int64_t offset, int origin) {
   return detail::SeekTo(handle, offset, origin);
 }
 
-bool FileFlush(THandle handle) {
-  if (AskSeam(IoCall::FileFlush, 0).kind == IoVerdict::Fail || handle < 0) return false;
-  return ::fsync(handle) == 0;
-}
-
 void FileClose(THandle handle) {
   if (handle >= 0) ::close(handle);
 }
@@ -240,10 +235,6 @@ bool DeleteFile(const std::string& name) {
     return false;
   }
   return ::unlink(name.c_str()) == 0;
-}
-
-bool DeleteFileA(const std::string& name) {
-  return DeleteFile(name);
 }
 
 }  // namespace platform
