@@ -25,10 +25,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -161,6 +163,24 @@ class BenchSeam : public platform::TestSeam {
   bool flushed_ = false;
 };
 
+// What the Open check cannot do with less: read the whole file in one piece and take
+// zlib's crc32 over it, timed right after the check, so that both find the file in the
+// same state of the cache.
+double ReadAndCrcSeconds(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+  const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
+  std::fclose(file);
+  const uLong crc = crc32(0, bytes.get(), static_cast<uInt>(read));
+  benchmark::DoNotOptimize(crc);
+  return SecondsBetween(start, Clock::now());
+}
+
 Figures ConvertOnce(const std::string& source) {
   Figures figures;
   // The headless platform is the bench's own choice; the program reads no environment.
@@ -196,6 +216,7 @@ Figures ConvertOnce(const std::string& source) {
   const Clock::time_point start = Clock::now();
   Form1->OpenClick(nullptr);
   figures.values["open_s"] = SecondsBetween(start, Clock::now());
+  figures.values["read_crc_s"] = ReadAndCrcSeconds(source);
   const Clock::time_point convertAt = Clock::now();
   Form1->ConvertClick(nullptr);
   lastTick = Clock::now();
@@ -354,6 +375,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   double conversionSeconds = 0;
   double compress2Seconds = 0;
   double openSeconds = 0;
+  double readCrcSeconds = 0;
   double lateTicks = 0;
   double longestGap = 0;
   double peakAboveIdle = 0;
@@ -372,6 +394,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     conversionSeconds += f["conversion_s"];
     compress2Seconds += f["compress2_s"];
     openSeconds += f["open_s"];
+    readCrcSeconds += f["read_crc_s"];
     lateTicks += f["late_ticks"];
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
     peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
@@ -395,6 +418,9 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   // Convert to the box, against compress2 alone.
   state.counters["open_ms"] = 1000 * openSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_from_convert"] = (conversionSeconds - openSeconds) / compress2Seconds;
+  // The check against reading the file and taking zlib's crc32 over it; target: at most 1.5.
+  state.counters["read_crc_ms"] = 1000 * readCrcSeconds / static_cast<double>(state.iterations());
+  if (readCrcSeconds > 0) state.counters["open_check_ratio"] = openSeconds / readCrcSeconds;
   std::sort(ratiosFromConvert.begin(), ratiosFromConvert.end());
   // Target at 64 MiB: at most 1.08, the median of three runs on an idle machine.
   state.counters["ratio_from_convert_median"] = ratiosFromConvert[ratiosFromConvert.size() / 2];

@@ -108,14 +108,20 @@ SourceBody ReadBody() {
 }
 
 // Where the second magic of the body starts; for fewer than two, where the search ended.
+// The positions examined are 0 to n - 6, and only where the magic's first letter stands:
+// memchr finds those far faster than a comparison at every position would.
 int32_t FindServiceRecord(const uint8_t* body, int32_t n) {
+  const int32_t end = n - 5;
   int32_t count = 0;
   int32_t pos = 0;
-  while (pos < n - 5) {
-    if (std::memcmp(body + pos, kMagic.data(), kMagic.size()) == 0) {
-      ++count;
-      if (count == 2) break;
+  while (pos < end) {
+    const void* letter = std::memchr(body + pos, kMagic[0], static_cast<size_t>(end - pos));
+    if (letter == nullptr) {
+      pos = end;
+      break;
     }
+    pos = static_cast<int32_t>(static_cast<const uint8_t*>(letter) - body);
+    if (std::memcmp(body + pos, kMagic.data(), kMagic.size()) == 0 && ++count == 2) break;
     ++pos;
   }
   return pos;
