@@ -50,6 +50,8 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	@build-bench/bin/zcn-bench
+	@xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  build-bench/bin/zcn-startup-bench build-bench/bin/zcn-converter build-bench/bin/zcn-bare-window
 
 FUZZ_SECONDS ?= 600
 fuzz:
