@@ -202,7 +202,11 @@ bool SafeFile::Rename() {
     NoteLacks(device, FsAbility::ExchangeRename);
   }
 
-  if (::renameat(folder, hidden, folder, name) != 0) return false;
+  // A name that was free is taken only if it still is: whatever appeared there since is
+  // not something the user chose to replace.
+  const bool renamed = occupied ? ::renameat(folder, hidden, folder, name) == 0
+                                : system.RenameNoReplace(folder, hidden, name) == Attempt::Done;
+  if (!renamed) return false;
   ForgetOnTermination(fd_);
   if (folder_.Holds(name_, fd_)) return true;
   if (!occupied) system.RenameNoReplace(folder, name, hidden);
