@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -10,27 +11,56 @@ namespace {
 QString PicturePath(const QString& name) {
   return QStringLiteral(":/skin/%1.svg").arg(name);
 }
-}  // namespace
 
-TsuiBuiltInFileTheme::TsuiBuiltInFileTheme(QObject* parent) : QObject(parent) {}
+QString PictureKey(const QString& name, QSize size, qreal ratio) {
+  return QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+}
 
-QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size, qreal ratio) const {
-  const QString key =
-      QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
-  auto cached = cache_.constFind(key);
-  if (cached != cache_.constEnd()) return *cached;
-
-  // Rendered from the vector picture at the screen's own resolution, not scaled up from
-  // a 1x pixmap, which would blur it on a scaled screen.
-  QPixmap picture((QSizeF(size) * ratio).toSize());
+// Rendered from the vector picture at the screen's own resolution, not scaled up from a
+// 1x pixmap, which would blur it on a scaled screen. An image, not a pixmap, so that a
+// worker thread can draw it; a pixmap on this platform is the same image.
+QImage DrawPicture(const QString& name, QSize size, qreal ratio) {
+  QImage picture((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   QSvgRenderer renderer(PicturePath(name));
   if (renderer.isValid()) {
     QPainter painter(&picture);
-    // The whole pixmap, which rounding to whole pixels may have made a fraction smaller.
+    // The whole image, which rounding to whole pixels may have made a fraction smaller.
     renderer.render(&painter, QRectF(QPointF(0, 0), picture.deviceIndependentSize()));
   }
+  return picture;
+}
+}  // namespace
+
+TsuiBuiltInFileTheme::TsuiBuiltInFileTheme(QObject* parent) : QObject(parent) {}
+
+TsuiBuiltInFileTheme::~TsuiBuiltInFileTheme() = default;
+
+void TsuiBuiltInFileTheme::Prepare(const QString& name, QSize size, qreal ratio) {
+  const QString key = PictureKey(name, size, ratio);
+  if (cache_.contains(key) || drawing_.count(key) != 0) return;
+  try {
+    drawing_.emplace(key, std::async(std::launch::async, DrawPicture, name, size, ratio));
+  } catch (const std::system_error&) {
+    // No thread to spare: Picture draws it when it is asked for, as it would unprepared.
+  }
+}
+
+QPixmap TsuiBuiltInFileTheme::Picture(const QString& name, QSize size, qreal ratio) const {
+  const QString key = PictureKey(name, size, ratio);
+  auto cached = cache_.constFind(key);
+  if (cached != cache_.constEnd()) return *cached;
+
+  QImage drawn;
+  auto prepared = drawing_.find(key);
+  if (prepared != drawing_.end()) {
+    drawn = prepared->second.get();
+    drawing_.erase(prepared);
+  } else {
+    drawn = DrawPicture(name, size, ratio);
+  }
+  const QPixmap picture = QPixmap::fromImage(drawn);
   cache_.insert(key, picture);
   return picture;
 }

@@ -4,10 +4,13 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <future>
+#include <map>
 
 namespace platform {
 
@@ -15,11 +18,19 @@ class TsuiBuiltInFileTheme : public QObject {
   Q_OBJECT
  public:
   explicit TsuiBuiltInFileTheme(QObject* parent = nullptr);
+  // Waits for the pictures still being drawn ahead.
+  ~TsuiBuiltInFileTheme() override;
 
   // The skin's picture `name` (for example "title-left") for the given size in logical
   // pixels, drawn at the device pixel ratio `ratio` (a widget's devicePixelRatioF()), so
   // it stays sharp on a scaled screen: the pixmap has size × ratio pixels.
   QPixmap Picture(const QString& name, QSize size, qreal ratio) const;
+
+  // Starts drawing the picture that Picture(name, size, ratio) will be asked for on a
+  // worker thread, so that a control made now finds it ready when it is first painted
+  // instead of drawing it then; the window's first frame waits for no picture that the
+  // start-up had time to draw meanwhile.
+  void Prepare(const QString& name, QSize size, qreal ratio);
 
   // The skin's colours: caption blue for captions and selected text, border blue for
   // frames and button edges, and the window colour; the text of fields and boxes, the
@@ -59,6 +70,8 @@ class TsuiBuiltInFileTheme : public QObject {
 
  private:
   mutable QHash<QString, QPixmap> cache_;
+  // The pictures Prepare started, by the key of cache_, until Picture takes them.
+  mutable std::map<QString, std::future<QImage>> drawing_;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@ TsuiButton::TsuiButton(QWidget* parent) : QAbstractButton(parent) {
 void TsuiButton::SetGlyph(const QString& pictureName, QSize size) {
   glyphName_ = pictureName;
   glyphSize_ = size;
+  if (theme_ != nullptr) theme_->Prepare(glyphName_, glyphSize_, devicePixelRatioF());
 }
 
 void TsuiButton::SetEnabled(bool enabled) {

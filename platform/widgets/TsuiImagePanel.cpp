@@ -19,6 +19,7 @@ void TsuiImagePanel::Click() {
 void TsuiImagePanel::SetPicture(TsuiBuiltInFileTheme* theme, const QString& pictureName) {
   theme_ = theme;
   pictureName_ = pictureName;
+  if (theme_ != nullptr) theme_->Prepare(pictureName_, size(), devicePixelRatioF());
   update();
 }
 

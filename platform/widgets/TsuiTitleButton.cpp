@@ -12,6 +12,8 @@ TsuiTitleButton::TsuiTitleButton(QWidget* parent, TsuiBuiltInFileTheme* theme, c
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::NoFocus);
   setFixedSize(kSize, kSize);
+  theme_->Prepare(QStringLiteral("button-%1-normal").arg(kind_), QSize(kSize, kSize),
+                  devicePixelRatioF());
 }
 
 void TsuiTitleButton::paintEvent(QPaintEvent*) {
