@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
 #include "platform/application/BoxCodes.h"
 #include "platform/application/Shell.h"
@@ -66,7 +65,9 @@ void TForm1::createWindow() {
   setObjectName("Form1");
   setFont(DialogFont());
   setPalette(QPalette(TColorToQColor(clBtnFace)));
-  setWindowIcon(version_info::MainIcon());
+  // The application's icon, which version_info::Apply has read already: each reading
+  // decodes every size of it.
+  setWindowIcon(QApplication::windowIcon());
   suiBuiltInFileTheme1 = new TsuiBuiltInFileTheme(this);
 }
 
@@ -78,7 +79,7 @@ void TForm1::createFrame() {
   suiForm1->setToolTip(kCaption);
   suiForm1->SetColor(kFormColor);
   suiForm1->SetCaptionFont(SkinFont("Tahoma", 11, true), kCaptionColor);
-  suiForm1->SetIcon(version_info::MainIcon());
+  suiForm1->SetIcon(windowIcon());
 }
 
 void TForm1::createBanner() {
