@@ -23,8 +23,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,9 +98,22 @@ void WriteSource(const uint8_t* data, size_t size) {
   }
 }
 
+// Reads a whole file with plain reads; a missing file reads as empty. The fuzzer's own
+// code is instrumented like the program's, so a loop per byte here would cost more than
+// the run it checks, and its counters would reward inputs for their length alone.
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  uint8_t chunk[64 * 1024];
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  ::close(fd);
+  if (n < 0) {
+    std::perror("reading back a file");
+    std::abort();
+  }
+  return bytes;
 }
 
 // At the end of the session, or when an invariant breaks, the work directory goes. Qt
