@@ -53,13 +53,20 @@ bench: deps
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  build-bench/bin/zcn-startup-bench build-bench/bin/zcn-converter build-bench/bin/zcn-bare-window
 
+# Runs the fuzz target for FUZZ_SECONDS and ends with the rate libFuzzer reported, in the
+# bench's summary form; the log stays in build-fuzz/fuzz.log and the fuzzer's exit status
+# is make's.
 FUZZ_SECONDS ?= 600
 fuzz:
 	@scripts/install-deps --fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build-fuzz/corpus
-	@build-fuzz/bin/zcn-fuzz -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus build-fuzz/bin/seeds
+	@{ build-fuzz/bin/zcn-fuzz -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus build-fuzz/bin/seeds \
+	    2>&1; echo $$? >build-fuzz/fuzz.status; } | tee build-fuzz/fuzz.log
+	@sed -n 's|^#[0-9]*[[:space:]]*DONE .* exec/s: \([0-9]*\) .*|fuzz_exec_per_s: \1 (>= 1000)|p' \
+	  build-fuzz/fuzz.log
+	@exit $$(cat build-fuzz/fuzz.status)
 
 clean:
 	rm -rf build build-bench build-fuzz build-asan build-tsan $(PACKAGE_BUILD) zcn-converter_*.deb
