@@ -34,9 +34,10 @@ TsuiForm::TsuiForm(QWidget* parent, TsuiBuiltInFileTheme* theme)
   // The window has a fixed size: the maximise button is shown, disabled, and does nothing.
   maximize_->setEnabled(false);
   connect(controlBox_, &QAbstractButton::clicked, this, &TsuiForm::ShowSystemMenu);
+  // The middle picture only fills what a form wider than the two ends leaves between
+  // them; it is drawn when such a form first needs it.
   const qreal ratio = devicePixelRatioF();
   theme_->Prepare("title-left", QSize(kTitleLeftWidth, kTitleHeight), ratio);
-  theme_->Prepare("title-middle", QSize(8, kTitleHeight), ratio);
   theme_->Prepare("title-right", QSize(kTitleRightWidth, kTitleHeight), ratio);
 }
 
