@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QObject>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -138,13 +140,44 @@ void RemoveWorkDir() {
   std::abort();
 }
 
+// Holds the window's repaints back while a conversion runs. Left alone, the window
+// repaints after each of the worker's calls, and those paints cost more than the
+// conversion itself. Qt asks for a repaint once and gathers what changes until that
+// request is answered, so a held request, answered when the run has ended, paints the
+// window once with everything the run changed.
+class HeldRepaints : public QObject {
+ public:
+  void Hold() { held_ = true; }
+
+  void Release() {
+    held_ = false;
+    if (asked_) QCoreApplication::postEvent(Form1, new QEvent(QEvent::UpdateRequest));
+    asked_ = false;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!held_ || watched != Form1 || event->type() != QEvent::UpdateRequest) return false;
+    asked_ = true;
+    return true;
+  }
+
+ private:
+  bool held_ = false;
+  bool asked_ = false;
+};
+
+HeldRepaints* repaints = nullptr;
+
 // The worker's lines, boxes and end all reach the UI thread as posted events, so waiting
 // for events is enough; the QThread objects remove themselves by deferred deletion.
 void WaitForRunToEnd() {
+  repaints->Hold();
   while (Busy != 0 || MYThread != nullptr) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  repaints->Release();
+  QCoreApplication::processEvents();
 }
 
 void CheckRun(const std::vector<uint8_t>& source, bool passed) {
@@ -244,6 +277,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   seam = new AnsweringSeam;
   platform::InstallTestSeam(seam);
   StartProgram();
+  repaints = new HeldRepaints;
+  Form1->installEventFilter(repaints);
   Form1->show();
   QCoreApplication::processEvents();
   return 0;
