@@ -41,7 +41,11 @@ void TsuiBuiltInFileTheme::Prepare(const QString& name, QSize size, qreal ratio)
   const QString key = PictureKey(name, size, ratio);
   if (cache_.contains(key) || drawing_.count(key) != 0) return;
   try {
-    drawing_.emplace(key, std::async(std::launch::async, DrawPicture, name, size, ratio));
+    lastStarted_ = std::async(std::launch::async, [previous = lastStarted_, name, size, ratio] {
+                     if (previous.valid()) previous.wait();
+                     return DrawPicture(name, size, ratio);
+                   }).share();
+    drawing_.emplace(key, lastStarted_);
   } catch (const std::system_error&) {
     // No thread to spare: Picture draws it when it is asked for, as it would unprepared.
   }

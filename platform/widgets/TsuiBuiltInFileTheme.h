@@ -71,7 +71,10 @@ class TsuiBuiltInFileTheme : public QObject {
  private:
   mutable QHash<QString, QPixmap> cache_;
   // The pictures Prepare started, by the key of cache_, until Picture takes them.
-  mutable std::map<QString, std::future<QImage>> drawing_;
+  mutable std::map<QString, std::shared_future<QImage>> drawing_;
+  // The last picture Prepare started: each waits for the one before it, so that at most
+  // one worker draws while the window is being built.
+  std::shared_future<QImage> lastStarted_;
 };
 
 }  // namespace platform
