@@ -21,6 +21,7 @@
 #include "convert/Unit2.h"
 #include "platform/application/BoxCodes.h"
 #include "platform/application/TApplication.h"
+#include "platform/widgets/TsuiBuiltInFileTheme.h"
 #include "platform/widgets/TsuiTitleButton.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
@@ -360,10 +361,16 @@ void MainWindowTest::skinPicturesAtEveryRatio_data() {
   QTest::addColumn<QString>("picture");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<qreal>("ratio");
+  // The ratio the picture was drawn ahead for at start-up, 0 for none.
+  QTest::addColumn<qreal>("preparedRatio");
   for (const qreal ratio : {1.25, 1.5, 2.0}) {
-    QTest::addRow("banner at %.2f", ratio) << "banner" << QSize(473, 57) << ratio;
-    QTest::addRow("Open glyph at %.2f", ratio) << "glyph-open" << QSize(28, 28) << ratio;
+    QTest::addRow("banner at %.2f", ratio) << "banner" << QSize(473, 57) << ratio << 0.0;
+    QTest::addRow("Open glyph at %.2f", ratio) << "glyph-open" << QSize(28, 28) << ratio << 0.0;
+    QTest::addRow("banner at %.2f, drawn ahead", ratio)
+        << "banner" << QSize(473, 57) << ratio << ratio;
   }
+  // The screen's scale changed between the start and the first paint.
+  QTest::addRow("banner at 2.00, drawn ahead at 1.00") << "banner" << QSize(473, 57) << 2.0 << 1.0;
 }
 
 // A picture for a scaled screen has the ratio's pixels, and they are the vector picture
@@ -372,7 +379,10 @@ void MainWindowTest::skinPicturesAtEveryRatio() {
   QFETCH(QString, picture);
   QFETCH(QSize, size);
   QFETCH(qreal, ratio);
-  const QPixmap drawn = Form1->suiBuiltInFileTheme1->Picture(picture, size, ratio);
+  QFETCH(qreal, preparedRatio);
+  platform::TsuiBuiltInFileTheme theme;
+  if (preparedRatio > 0) theme.Prepare(picture, size, preparedRatio);
+  const QPixmap drawn = theme.Picture(picture, size, ratio);
   const QSize pixels = (QSizeF(size) * ratio).toSize();
   QCOMPARE(drawn.size(), pixels);
   QCOMPARE(drawn.devicePixelRatio(), ratio);
