@@ -45,6 +45,10 @@ bool ClearForCreate(int folder, const std::string& name) {
 
 namespace detail {
 
+bool SeamFails(IoCall call) {
+  return AskSeam(call, 0).kind == IoVerdict::Fail;
+}
+
 int32_t AllowedCount(IoCall call, int32_t count) {
   const IoVerdict verdict = AskSeam(call, count);
   switch (verdict.kind) {
@@ -63,7 +67,7 @@ int OpenUnshared(const std::string& name, int mode, IoCall call) {
     const Folder folder = Folder::Of(name);
     return CreateExclusive(folder.Fd(), ExtractFileName(name), call);
   }
-  if (AskSeam(call, 0).kind == IoVerdict::Fail) return -1;
+  if (SeamFails(call)) return -1;
   if (name.empty()) return -1;
 
   const bool writing = (mode & 3) != fmOpenRead;
@@ -99,7 +103,7 @@ int OpenUnshared(const std::string& name, int mode, IoCall call) {
 }
 
 int CreateExclusive(int folder, const std::string& name, IoCall call) {
-  if (AskSeam(call, 0).kind == IoVerdict::Fail) return -1;
+  if (SeamFails(call)) return -1;
   if (folder < 0 || name.empty() || !ClearForCreate(folder, name)) return -1;
   return CreateNewAt(folder, name);
 }
@@ -206,7 +210,7 @@ int32_t FileWrite(THandle handle, const void* buffer, int32_t count) {
 }
 
 int64_t FileSeek(THandle handle, int64_t offset, int origin) {
-  if (AskSeam(IoCall::FileSeek, 0).kind == IoVerdict::Fail) return -1;
+  if (detail::SeamFails(IoCall::FileSeek)) return -1;
   return detail::SeekTo(handle, offset, origin);
 }
 
@@ -220,7 +224,7 @@ bool FileExists(const std::string& name) {
 }
 
 bool DeleteFile(const std::string& name) {
-  if (AskSeam(IoCall::DeleteFile, 0).kind == IoVerdict::Fail) return false;
+  if (detail::SeamFails(IoCall::DeleteFile)) return false;
   struct stat st {};
   if (name.empty() || ::lstat(name.c_str(), &st) != 0) return false;
   // Deleted or not, a file the program created is no longer its to remove on a signal:
@@ -229,9 +233,7 @@ bool DeleteFile(const std::string& name) {
   if (S_ISDIR(st.st_mode)) return false;
   // A read-only file, or one that someone holds open unshared, cannot be deleted, as on
   // the platform whose rules the program follows.
-  const Folder folder = Folder::Of(name);
-  const std::string base = ExtractFileName(name);
-  if (S_ISREG(st.st_mode) && (IsReadOnly(st) || detail::IsHeldAt(folder.Fd(), base.c_str()))) {
+  if (S_ISREG(st.st_mode) && (IsReadOnly(st) || detail::IsHeldAt(AT_FDCWD, name.c_str()))) {
     return false;
   }
   return ::unlink(name.c_str()) == 0;

@@ -42,6 +42,8 @@ bool FileExists(const std::string& name);
 bool DeleteFile(const std::string& name);
 
 namespace detail {
+// True when the installed test seam makes the operation fail.
+bool SeamFails(IoCall call);
 // The byte count a transfer of count bytes may move once the test seam has had its say:
 // all of it without a seam, fewer when it falls short, -1 when it fails.
 int32_t AllowedCount(IoCall call, int32_t count);

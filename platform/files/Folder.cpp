@@ -83,7 +83,11 @@ bool Folder::Holds(const std::string& name, int fd) const {
   struct stat atName {};
   struct stat open {};
   return ::fstatat(fd_, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstat(fd, &open) == 0 && atName.st_dev == open.st_dev && atName.st_ino == open.st_ino;
+         ::fstat(fd, &open) == 0 && SameFile(atName, open);
+}
+
+void Folder::RemoveIfHolds(const std::string& name, int fd) const {
+  if (IsOpen() && Holds(name, fd)) ::unlinkat(fd_, name.c_str(), 0);
 }
 
 bool Folder::MayReplace(const std::string& name) const {
@@ -95,10 +99,7 @@ bool Folder::MayReplace(const std::string& name) const {
 }
 
 bool Folder::Flush() const {
-  TestSeam* seam = InstalledTestSeam();
-  if (seam != nullptr && seam->OnIo(IoCall::DirectoryFlush, 0).kind == IoVerdict::Fail) {
-    return false;
-  }
+  if (detail::SeamFails(IoCall::DirectoryFlush)) return false;
   const int entries = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (entries < 0) return false;
   const bool flushed = ::fsync(entries) == 0;

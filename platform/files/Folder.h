@@ -41,6 +41,8 @@ class Folder {
   bool FileExists(const std::string& name) const;
   // True when name is the file open as fd, not followed if a link.
   bool Holds(const std::string& name, int fd) const;
+  // Removes name when it is still the file open as fd, never whatever took its name.
+  void RemoveIfHolds(const std::string& name, int fd) const;
   // True when what stands at name may be replaced: nothing, a link, or a file that is
   // neither read-only nor held open by anyone. Tells without changing anything.
   bool MayReplace(const std::string& name) const;

@@ -24,11 +24,6 @@ constexpr std::string::size_type kSuffixLength = 8;
 // Another hidden name is tried only when one is taken.
 constexpr int kNameAttempts = 16;
 
-bool SeamFails(IoCall call) {
-  TestSeam* seam = InstalledTestSeam();
-  return seam != nullptr && seam->OnIo(call, 0).kind == IoVerdict::Fail;
-}
-
 // An unnamed file is only of use if it can be named once whole: the file system must
 // have links, and the process a way to link a file by its descriptor. That is found out
 // for each file by naming an empty unnamed file beside it and removing it again: a few
@@ -48,9 +43,7 @@ bool UnnamedFilesWork(const Folder& folder) {
   const Attempt named =
       mayName ? system.NameUnnamed(probe, folder.Fd(), name.c_str()) : Attempt::Failed;
   if (mayName) EndCreate();
-  if (named == Attempt::Done && folder.Holds(name, probe)) {
-    ::unlinkat(folder.Fd(), name.c_str(), 0);
-  }
+  if (named == Attempt::Done) folder.RemoveIfHolds(name, probe);
   ForgetOnTermination(probe);
   ::close(probe);
   return named == Attempt::Done;
@@ -66,7 +59,7 @@ SafeFile::~SafeFile() {
 }
 
 bool SafeFile::Create() {
-  if (fd_ >= 0 || SeamFails(IoCall::FileCreate) || !folder_.IsOpen() || name_.empty()) {
+  if (fd_ >= 0 || detail::SeamFails(IoCall::FileCreate) || !folder_.IsOpen() || name_.empty()) {
     return false;
   }
   struct stat standing {};
@@ -115,7 +108,7 @@ bool SafeFile::CreateHidden() {
 // through FUSE has been seen to) shows it there, not in the cache that holds what the
 // program meant to write. Letting go is advice a system may ignore, never a failure.
 bool SafeFile::Flush() {
-  if (fd_ < 0 || SeamFails(IoCall::FileFlush) || ::fsync(fd_) != 0) return false;
+  if (fd_ < 0 || detail::SeamFails(IoCall::FileFlush) || ::fsync(fd_) != 0) return false;
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
   return true;
 }
@@ -149,7 +142,7 @@ bool SafeFile::PutInPlace(THandle like, bool ownerOnly) {
   if (fd_ < 0 || inPlace_) return false;
   if (SetMode(fd_, AccessInPlace(like, ownerOnly)) == Attempt::Failed) return false;
   if (unnamed_ && !GiveHiddenName()) return false;
-  if (SeamFails(IoCall::FileRename)) return false;
+  if (detail::SeamFails(IoCall::FileRename)) return false;
   inPlace_ = Rename();
   return inPlace_;
 }
@@ -215,9 +208,7 @@ bool SafeFile::Rename() {
 
 void SafeFile::Discard() {
   if (fd_ < 0) return;
-  if (!inPlace_ && !unnamed_ && folder_.IsOpen() && folder_.Holds(hidden_, fd_)) {
-    ::unlinkat(folder_.Fd(), hidden_.c_str(), 0);
-  }
+  if (!inPlace_ && !unnamed_) folder_.RemoveIfHolds(hidden_, fd_);
   ForgetOnTermination(fd_);
   ::close(fd_);
   fd_ = -1;

@@ -25,10 +25,7 @@ TTemporaryFileStream::TTemporaryFileStream(const std::string& fileName, Folder f
 // The deletion is reported to the seam like every deletion, so that a test may make it
 // fail.
 TTemporaryFileStream::~TTemporaryFileStream() {
-  TestSeam* seam = InstalledTestSeam();
-  const bool deletable =
-      seam == nullptr || seam->OnIo(IoCall::DeleteFile, 0).kind != IoVerdict::Fail;
-  if (deletable && folder_.Holds(name_, Handle())) ::unlinkat(folder_.Fd(), name_.c_str(), 0);
+  if (!detail::SeamFails(IoCall::DeleteFile)) folder_.RemoveIfHolds(name_, Handle());
   ForgetOnTermination(Handle());
 }
 
