@@ -39,5 +39,5 @@ void TForm1::OpenDroppedFile(const std::string& path) {
 }
 
 void TForm1::OpenChosenFile(const std::string& path) {
-  CheckSourceFile(path, OpenDir);
+  CheckSourceFile(Conversion, Host(), path, OpenDir);
 }

@@ -19,6 +19,6 @@ ConversionHost& Host() {
   return *current;
 }
 
-void ReportCancelled() {
-  Host().AddStatusLine("Conversion cancelled.");
+void ReportCancelled(ConversionHost& host) {
+  host.AddStatusLine("Conversion cancelled.");
 }

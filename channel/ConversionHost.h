@@ -1,11 +1,11 @@
 #pragma once
-// What the source check and the steps of a conversion need of the window that runs them:
-// a status line, a message box, the skinned error dialog, the Convert button, and the
-// busy flag. The main window implements it; the steps know nothing else of the window
-// and nothing of the widgets.
+// What the source check and the steps of a conversion need of whoever runs them: a
+// status line, a message box, the skinned error dialog, the Convert button, the busy
+// flag, progress and cancel. The main window implements it, and so does the console
+// program; the steps know nothing else of either.
 //
-// Each call acts on the window on the UI thread and returns when it is done, also when
-// the worker makes it.
+// Each call is carried out before it returns, also when the worker makes it (the window
+// does it on its UI thread).
 
 #include <cstdint>
 #include <string>
@@ -35,8 +35,9 @@ class ConversionHost {
 
 // Ends a run that the user cancelled: a status line says so. The source stays open for
 // another Convert.
-void ReportCancelled();
+void ReportCancelled(ConversionHost& host);
 
-// The window the steps report to. Set by the main window for its lifetime.
+// The window program's host, which its worker reports to. Set by the main window for its
+// lifetime.
 void SetConversionHost(ConversionHost* host);
 ConversionHost& Host();

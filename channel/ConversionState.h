@@ -1,7 +1,8 @@
 #pragma once
 // What a successful source check leaves for the conversion, and what the conversion
-// fills in and uses up. One process-wide set: written by the Open command on the UI
-// thread and, while Busy is set, by the worker; Busy keeps the two apart.
+// fills in and uses up. The window program has one process-wide set, `Conversion`:
+// written by the Open command on the UI thread and, while Busy is set, by the worker;
+// Busy keeps the two apart. The console program makes one for each file.
 
 #include <cstdint>
 #include <memory>
@@ -44,4 +45,5 @@ struct ConversionState {
   void ReleasePayload();
 };
 
+// The window program's one set.
 extern ConversionState Conversion;

@@ -49,20 +49,6 @@ void SeekTo(THandle handle, int64_t offset) {
   if (FileSeek(handle, offset, soFromBeginning) != offset) throw CreationFailed{};
 }
 
-// Lets go of everything a failed assembly holds: the unfinished target goes, the source
-// is closed (unchanged) and the payload released, so the next Open of the file works.
-void Abandon() {
-  Conversion.CloseTarget();
-  Conversion.CloseSource();
-  Conversion.ReleasePayload();
-}
-
-void ReportCreationFailure(const char* text) {
-  Abandon();
-  Host().ShowMessageBox("Error", text);
-  Host().SetConvertEnabled(false);
-}
-
 // The template with the type filled in: the start of both headers of the target.
 std::array<uint8_t, kHeaderSize> TypedHeader() {
   std::array<uint8_t, kHeaderSize> header = HeaderTemplate;
@@ -82,36 +68,6 @@ struct TargetParts {
   std::array<uint8_t, kA2PayloadOffset> serviceRecord;  // record header and sub-header
 };
 
-TargetParts MakeParts(int32_t r, const uint8_t* payload, int32_t compressedSize) {
-  const std::array<uint8_t, kHeaderSize> typed = TypedHeader();
-  TargetParts parts{typed, {}};
-
-  uint8_t* record = parts.serviceRecord.data();
-  std::memcpy(record, typed.data(), kHeaderSize);
-  WriteBigEndian32(record + kLengthOffset,
-                   static_cast<uint32_t>(compressedSize + kA2SubHeaderSize));
-  std::memcpy(record + kA2TagOffset, kSubHeaderTag.data(), kSubHeaderTag.size());
-  WriteLittleEndian32(record + kA2CompressedSizeOffset, static_cast<uint32_t>(compressedSize));
-  std::memcpy(record + kA2VersionOffset, kVersionA2.data(), kVersionSize);
-  std::memcpy(record + kA2CarriedOffset, Conversion.CarriedWord, kCarriedSize);
-
-  // The record CRC: the compressed size field to the end of the file.
-  const uint32_t payloadCrc = Crc32(0, payload, static_cast<uint32_t>(compressedSize));
-  const uint32_t fixedCrc = Crc32(0, record + kA2CompressedSizeOffset, kA2RecordCrcFixedSize);
-  WriteLittleEndian32(record + kA2RecordCrcOffset,
-                      payload_check::CombineCrc32(fixedCrc, payloadCrc, compressedSize));
-
-  // The file CRC: the prefix after the file header, the service record, the payload.
-  const uint32_t recordCrc = Crc32(0, record, kA2PayloadOffset);
-  const uint32_t fileCrc = payload_check::CombineCrc32(
-      payload_check::CombineCrc32(Conversion.PrefixCrc, recordCrc, kA2PayloadOffset), payloadCrc,
-      compressedSize);
-  WriteBigEndian32(parts.fileHeader.data() + kLengthOffset,
-                   static_cast<uint32_t>(r + compressedSize + kA2SubHeaderSize));
-  WriteBigEndian32(parts.fileHeader.data() + kCrcOffset, fileCrc);
-  return parts;
-}
-
 // The source's bytes after its file header up to R, through one block.
 void CopyPrefix(THandle source, THandle target, int32_t r) {
   SeekTo(source, kHeaderSize);
@@ -128,55 +84,105 @@ void CopyPrefix(THandle source, THandle target, int32_t r) {
   }
 }
 
-// The target in order: the new file header, the copied prefix, the service record, and
-// the payload in one write, which is released once written; then the whole file is
-// pushed to the disk, where a full disk may only show.
-void WriteTarget() {
-  const THandle target = Conversion.Target->Handle();
-  const int32_t r = Conversion.RecordOffset;
-  const int32_t compressedSize = Conversion.CompressedSize;
-  const TargetParts parts = MakeParts(r, Conversion.CompressedPayload.get(), compressedSize);
+// One assembly of one target, from one state, reporting to one host.
+struct TargetAssembly {
+  ConversionState& state;
+  ConversionHost& host;
 
-  SeekTo(target, 0);
-  Write(target, parts.fileHeader.data(), kHeaderSize);
-  CopyPrefix(Conversion.SourceHandle, target, r);
-  Write(target, parts.serviceRecord.data(), kHeaderSize);
-  Write(target, parts.serviceRecord.data() + kHeaderSize, kA2SubHeaderSize);
-  Write(target, Conversion.CompressedPayload.get(), compressedSize);
-  Conversion.ReleasePayload();
-  if (!Conversion.Target->Flush()) throw CreationFailed{};
-}
-
-// A copy never becomes readable by someone who could not read the list it was made from:
-// in a folder of another user's, or when the name picked was a link (into a private
-// folder, say), the target is its owner's alone.
-bool TargetOwnerOnly() {
-  return Conversion.SourceThroughLink || !Conversion.SourceFolder.OwnedByUser();
-}
-
-// The written file takes the target's name only once it is proven whole and right; the
-// folder is flushed after the rename so the new name is on the disk too. A failed folder
-// flush does not undo the rename: the file at the name is then whole and verified, and
-// reporting a failure would hide it.
-void VerifyAndPutInPlace(int32_t compressedSize) {
-  SafeFile& target = *Conversion.Target;
-  if (!TargetIsVerified(target.Handle(), Conversion.SourceHandle, compressedSize)) {
-    throw CreationFailed{};
+  // Lets go of everything a failed assembly holds: the unfinished target goes, the source
+  // is closed (unchanged) and the payload released, so the next Open of the file works.
+  void Abandon() {
+    state.CloseTarget();
+    state.CloseSource();
+    state.ReleasePayload();
   }
-  const Folder& folder = Conversion.SourceFolder;
-  if (folder.FileExists(Conversion.TargetName()) && !folder.MayReplace(Conversion.TargetName())) {
-    throw TargetBlocked{};
+
+  void ReportCreationFailure(const char* text) {
+    Abandon();
+    host.ShowMessageBox("Error", text);
+    host.SetConvertEnabled(false);
   }
-  if (!target.PutInPlace(Conversion.SourceHandle, TargetOwnerOnly())) throw CreationFailed{};
-  folder.Flush();
-}
 
-}  // namespace
+  TargetParts MakeParts(int32_t r, const uint8_t* payload, int32_t compressedSize) const {
+    const std::array<uint8_t, kHeaderSize> typed = TypedHeader();
+    TargetParts parts{typed, {}};
 
-void AssembleTargetFile() {
+    uint8_t* record = parts.serviceRecord.data();
+    std::memcpy(record, typed.data(), kHeaderSize);
+    WriteBigEndian32(record + kLengthOffset,
+                     static_cast<uint32_t>(compressedSize + kA2SubHeaderSize));
+    std::memcpy(record + kA2TagOffset, kSubHeaderTag.data(), kSubHeaderTag.size());
+    WriteLittleEndian32(record + kA2CompressedSizeOffset, static_cast<uint32_t>(compressedSize));
+    std::memcpy(record + kA2VersionOffset, kVersionA2.data(), kVersionSize);
+    std::memcpy(record + kA2CarriedOffset, state.CarriedWord, kCarriedSize);
+
+    // The record CRC: the compressed size field to the end of the file.
+    const uint32_t payloadCrc = Crc32(0, payload, static_cast<uint32_t>(compressedSize));
+    const uint32_t fixedCrc = Crc32(0, record + kA2CompressedSizeOffset, kA2RecordCrcFixedSize);
+    WriteLittleEndian32(record + kA2RecordCrcOffset,
+                        payload_check::CombineCrc32(fixedCrc, payloadCrc, compressedSize));
+
+    // The file CRC: the prefix after the file header, the service record, the payload.
+    const uint32_t recordCrc = Crc32(0, record, kA2PayloadOffset);
+    const uint32_t fileCrc = payload_check::CombineCrc32(
+        payload_check::CombineCrc32(state.PrefixCrc, recordCrc, kA2PayloadOffset), payloadCrc,
+        compressedSize);
+    WriteBigEndian32(parts.fileHeader.data() + kLengthOffset,
+                     static_cast<uint32_t>(r + compressedSize + kA2SubHeaderSize));
+    WriteBigEndian32(parts.fileHeader.data() + kCrcOffset, fileCrc);
+    return parts;
+  }
+
+  // The target in order: the new file header, the copied prefix, the service record, and
+  // the payload in one write, which is released once written; then the whole file is
+  // pushed to the disk, where a full disk may only show.
+  void WriteTarget() {
+    const THandle target = state.Target->Handle();
+    const int32_t r = state.RecordOffset;
+    const int32_t compressedSize = state.CompressedSize;
+    const TargetParts parts = MakeParts(r, state.CompressedPayload.get(), compressedSize);
+
+    SeekTo(target, 0);
+    Write(target, parts.fileHeader.data(), kHeaderSize);
+    CopyPrefix(state.SourceHandle, target, r);
+    Write(target, parts.serviceRecord.data(), kHeaderSize);
+    Write(target, parts.serviceRecord.data() + kHeaderSize, kA2SubHeaderSize);
+    Write(target, state.CompressedPayload.get(), compressedSize);
+    state.ReleasePayload();
+    if (!state.Target->Flush()) throw CreationFailed{};
+  }
+
+  // A copy never becomes readable by someone who could not read the list it was made from:
+  // in a folder of another user's, or when the name picked was a link (into a private
+  // folder, say), the target is its owner's alone.
+  bool TargetOwnerOnly() const {
+    return state.SourceThroughLink || !state.SourceFolder.OwnedByUser();
+  }
+
+  // The written file takes the target's name only once it is proven whole and right; the
+  // folder is flushed after the rename so the new name is on the disk too. A failed folder
+  // flush does not undo the rename: the file at the name is then whole and verified, and
+  // reporting a failure would hide it.
+  void VerifyAndPutInPlace(int32_t compressedSize) {
+    SafeFile& target = *state.Target;
+    if (!TargetIsVerified(state, target.Handle(), compressedSize)) {
+      throw CreationFailed{};
+    }
+    const Folder& folder = state.SourceFolder;
+    if (folder.FileExists(state.TargetName()) && !folder.MayReplace(state.TargetName())) {
+      throw TargetBlocked{};
+    }
+    if (!target.PutInPlace(state.SourceHandle, TargetOwnerOnly())) throw CreationFailed{};
+    folder.Flush();
+  }
+
+  void Run();
+};
+
+void TargetAssembly::Run() {
   // Every operation goes through the folder held since the check; the box names the file.
-  const Folder& folder = Conversion.SourceFolder;
-  const std::string targetName = Conversion.TargetName();
+  const Folder& folder = state.SourceFolder;
+  const std::string targetName = state.TargetName();
 
   // Clearing the way keeps its meaning without taking anything away yet: a file standing
   // at the name must be one that may be replaced. A link there is always replaced, never
@@ -188,22 +194,22 @@ void AssembleTargetFile() {
 
   // The target must stay below 2 GiB like every channel file.
   const int64_t targetSize =
-      static_cast<int64_t>(Conversion.RecordOffset) + kA2PayloadOffset + Conversion.CompressedSize;
-  Conversion.Target = std::make_unique<SafeFile>(folder, targetName);
-  if (targetSize > INT32_MAX || !Conversion.Target->Create()) {
+      static_cast<int64_t>(state.RecordOffset) + kA2PayloadOffset + state.CompressedSize;
+  state.Target = std::make_unique<SafeFile>(folder, targetName);
+  if (targetSize > INT32_MAX || !state.Target->Create()) {
     ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
     return;
   }
 
-  const int32_t compressedSize = Conversion.CompressedSize;
+  const int32_t compressedSize = state.CompressedSize;
   try {
     WriteTarget();
     // A cancel asked for meanwhile still leaves no target: the written file goes, the
     // source stays open for another Convert.
-    if (Host().CancelRequested()) {
-      Conversion.CloseTarget();
-      Conversion.ReleasePayload();
-      ReportCancelled();
+    if (host.CancelRequested()) {
+      state.CloseTarget();
+      state.ReleasePayload();
+      ReportCancelled(host);
       return;
     }
     VerifyAndPutInPlace(compressedSize);
@@ -217,8 +223,14 @@ void AssembleTargetFile() {
     return;
   }
 
-  Host().AddStatusLine("The New ZARVO Channel File Successfully Created.");
-  Host().ShowMessageBox("Success", ExtractFileName(Conversion.TargetPath) + " Created");
-  Conversion.CloseSource();
-  Conversion.CloseTarget();
+  host.AddStatusLine("The New ZARVO Channel File Successfully Created.");
+  host.ShowMessageBox("Success", ExtractFileName(state.TargetPath) + " Created");
+  state.CloseSource();
+  state.CloseTarget();
+}
+
+}  // namespace
+
+void AssembleTargetFile(ConversionState& state, ConversionHost& host) {
+  TargetAssembly{state, host}.Run();
 }

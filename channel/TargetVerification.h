@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "channel/ConversionState.h"
 #include "platform/files/FileIo.h"
 
 // True when the file open as target, written with a compressed payload of compressedSize
-// bytes, is whole and right: its size, both headers, both length fields, both CRCs, the
-// copied prefix, the sub-header, and a compressed payload that inflates to exactly the
-// service payload. Also false when the source (open as source) no longer has the size
-// the check saw. Moves both handles' positions.
-bool TargetIsVerified(platform::THandle target, platform::THandle source, int32_t compressedSize);
+// bytes, is whole and right for the source and payload that state describes: its size,
+// both headers, both length fields, both CRCs, the copied prefix, the sub-header, and a
+// compressed payload that inflates to exactly the service payload. Also false when the
+// source (open in state) no longer has the size the check saw. Moves both handles'
+// positions.
+bool TargetIsVerified(const ConversionState& state, platform::THandle target,
+                      int32_t compressedSize);

@@ -1,5 +1,5 @@
 // The compression step: the source's service payload goes through "ser.tmp" into the
-// compressor, whose output comes back from "comp_ser.tmp" into Conversion. Both
+// compressor, whose output comes back from "comp_ser.tmp" into state. Both
 // temporary files lie in the current directory and are deleted before the step ends, by
 // whatever way it ends.
 //
@@ -16,7 +16,7 @@
 #include "channel/ConversionState.h"
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
-#include "convert/Unit2.h"
+#include "convert/ConversionPipeline.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/TTemporaryFileStream.h"
@@ -67,119 +67,125 @@ enum class PayloadRead {
   EndsEarly,
 };
 
-// Reads the service payload, from R + 76 to the end of the source, in one piece, and
-// proves that the source is still the file the Open check verified: the same size, and
-// a body (64 to the end) with the same CRC-32, which catches a rewrite of a single byte.
-// The buffer is not cleared first: the read fills it, and a payload of tens of MiB should
-// not be written twice.
-PayloadRead ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
-  const THandle source = Conversion.SourceHandle;
-  const int64_t size = FileSeek(source, 0, soFromEnd);
-  if (size < 0) return PayloadRead::Failed;
-  const int64_t start = static_cast<int64_t>(Conversion.RecordOffset) + channel::kA1PayloadOffset;
-  const int64_t n = size - start;
-  if (size != Conversion.SourceSize || n > INT32_MAX) return PayloadRead::Failed;
-  if (n < 0) return PayloadRead::EndsEarly;
-  length = static_cast<int32_t>(n);
-  payload.reset(new uint8_t[static_cast<size_t>(n)]);
-  if (FileSeek(source, start, soFromBeginning) != start ||
-      FileRead(source, payload.get(), length) != length) {
-    return PayloadRead::Failed;
+// One compression step, of one state's source, reporting to one host.
+struct CompressionStep {
+  ConversionState& state;
+  ConversionHost& host;
+
+  // Reads the service payload, from R + 76 to the end of the source, in one piece, and
+  // proves that the source is still the file the Open check verified: the same size, and
+  // a body (64 to the end) with the same CRC-32, which catches a rewrite of a single byte.
+  // The buffer is not cleared first: the read fills it, and a payload of tens of MiB should
+  // not be written twice.
+  PayloadRead ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
+    const THandle source = state.SourceHandle;
+    const int64_t size = FileSeek(source, 0, soFromEnd);
+    if (size < 0) return PayloadRead::Failed;
+    const int64_t start = static_cast<int64_t>(state.RecordOffset) + channel::kA1PayloadOffset;
+    const int64_t n = size - start;
+    if (size != state.SourceSize || n > INT32_MAX) return PayloadRead::Failed;
+    if (n < 0) return PayloadRead::EndsEarly;
+    length = static_cast<int32_t>(n);
+    payload.reset(new uint8_t[static_cast<size_t>(n)]);
+    if (FileSeek(source, start, soFromBeginning) != start ||
+        FileRead(source, payload.get(), length) != length) {
+      return PayloadRead::Failed;
+    }
+
+    // The rest of the body, from its start to the payload: the first record, the service
+    // record's header and the 12 bytes after it.
+    const int32_t headLength = static_cast<int32_t>(start - channel::kHeaderSize);
+    std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
+    if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
+        FileRead(source, head.get(), headLength) != headLength) {
+      return PayloadRead::Failed;
+    }
+    state.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
+    state.PayloadLength = length;
+    const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
+    return payload_check::CombineCrc32(headCrc, state.PayloadCrc, n) == state.SourceBodyCrc
+               ? PayloadRead::Whole
+               : PayloadRead::Failed;
   }
 
-  // The rest of the body, from its start to the payload: the first record, the service
-  // record's header and the 12 bytes after it.
-  const int32_t headLength = static_cast<int32_t>(start - channel::kHeaderSize);
-  std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
-  if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
-      FileRead(source, head.get(), headLength) != headLength) {
-    return PayloadRead::Failed;
+  void ShowCompressionError() {
+    host.ShowErrorDialog("Compression Error", "Error[8] : Couldn't Compress the dat file!");
   }
-  Conversion.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
-  Conversion.PayloadLength = length;
-  const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
-  return payload_check::CombineCrc32(headCrc, Conversion.PayloadCrc, n) == Conversion.SourceBodyCrc
-             ? PayloadRead::Whole
-             : PayloadRead::Failed;
-}
 
-void ShowCompressionError() {
-  Host().ShowErrorDialog("Compression Error", "Error[8] : Couldn't Compress the dat file!");
-}
-
-// A failed compression uses up the source: it is closed, and another run needs another
-// Open.
-bool ReportFailure() {
-  ShowCompressionError();
-  Conversion.CloseSource();
-  return false;
-}
-
-// Takes the compressor's whole output into Conversion; false when it cannot be read whole.
-bool TakeCompressedPayload(TFileStream& compressed) {
-  const int64_t size = compressed.Size();
-  if (size < 0 || size > INT32_MAX) return false;
-  Conversion.CompressedSize = static_cast<int32_t>(size);
-  Conversion.CompressedPayload.reset(new uint8_t[static_cast<size_t>(size)]);
-  return compressed.Seek(0, soFromBeginning) == 0 &&
-         compressed.Read(Conversion.CompressedPayload.get(), Conversion.CompressedSize) ==
-             Conversion.CompressedSize;
-}
-
-// The step proper. Raises when a temporary file cannot be created or written, or memory
-// cannot be had.
-bool CompressThroughTemporaryFiles() {
-  auto zlib = std::make_unique<TZlib>();
-  Conversion.CompressedSize = 0;
-  Conversion.PayloadLength = 0;
-  // The compressor's progress goes to the window, and a cancel asked for there stops it
-  // at the next block through its own abort flag, set here on its own thread.
-  zlib->SetOnProgress([](TZlib* compressor, int32_t percent) {
-    Host().ShowProgress(percent);
-    if (Host().CancelRequested()) compressor->SetAbort(true);
-  });
-
-  std::unique_ptr<uint8_t[]> payload;
-  int32_t n = 0;
-  const PayloadRead read = ReadCheckedPayload(payload, n);
-  if (read == PayloadRead::EndsEarly) return ReportFailure();
-  if (Host().CancelRequested()) {
-    ReportCancelled();
+  // A failed compression uses up the source: it is closed, and another run needs another
+  // Open.
+  bool ReportFailure() {
+    ShowCompressionError();
+    state.CloseSource();
     return false;
   }
 
-  TemporaryFiles temporaries;
-  TFileStream& serStream = temporaries.CreatePayload();
-  bool whole = read == PayloadRead::Whole && serStream.Write(payload.get(), n) == n;
-  // Freed here: the compression must not run with the whole payload still in memory.
-  payload.reset();
-  whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
+  // Takes the compressor's whole output into the state; false when it cannot be read whole.
+  bool TakeCompressedPayload(TFileStream& compressed) {
+    const int64_t size = compressed.Size();
+    if (size < 0 || size > INT32_MAX) return false;
+    state.CompressedSize = static_cast<int32_t>(size);
+    state.CompressedPayload.reset(new uint8_t[static_cast<size_t>(size)]);
+    return compressed.Seek(0, soFromBeginning) == 0 &&
+           compressed.Read(state.CompressedPayload.get(), state.CompressedSize) ==
+               state.CompressedSize;
+  }
 
-  TFileStream& compStream = temporaries.CreateCompressed();
-  whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
+  // The step proper. Raises when a temporary file cannot be created or written, or memory
+  // cannot be had.
+  bool CompressThroughTemporaryFiles() {
+    auto zlib = std::make_unique<TZlib>();
+    state.CompressedSize = 0;
+    state.PayloadLength = 0;
+    // The compressor's progress goes to the window, and a cancel asked for there stops it
+    // at the next block through its own abort flag, set here on its own thread.
+    zlib->SetOnProgress([this](TZlib* compressor, int32_t percent) {
+      host.ShowProgress(percent);
+      if (host.CancelRequested()) compressor->SetAbort(true);
+    });
 
-  int32_t result = whole ? zlib->Compress(&serStream, &compStream, kLevel) : -1;
-  // The compressor takes a failed read for the end of the data: it must have read the
-  // payload to its end, or the stream it made is of a cut payload.
-  if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
+    std::unique_ptr<uint8_t[]> payload;
+    int32_t n = 0;
+    const PayloadRead read = ReadCheckedPayload(payload, n);
+    if (read == PayloadRead::EndsEarly) return ReportFailure();
+    if (host.CancelRequested()) {
+      ReportCancelled(host);
+      return false;
+    }
 
-  if (result != 0) {
-    const bool cancelled = result == kUserAbort && Host().CancelRequested();
-    if (!cancelled) ReportFailure();
+    TemporaryFiles temporaries;
+    TFileStream& serStream = temporaries.CreatePayload();
+    bool whole = read == PayloadRead::Whole && serStream.Write(payload.get(), n) == n;
+    // Freed here: the compression must not run with the whole payload still in memory.
+    payload.reset();
+    whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
+
+    TFileStream& compStream = temporaries.CreateCompressed();
+    whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
+
+    int32_t result = whole ? zlib->Compress(&serStream, &compStream, kLevel) : -1;
+    // The compressor takes a failed read for the end of the data: it must have read the
+    // payload to its end, or the stream it made is of a cut payload.
+    if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
+
+    if (result != 0) {
+      const bool cancelled = result == kUserAbort && host.CancelRequested();
+      if (!cancelled) ReportFailure();
+      zlib.reset();
+      temporaries.CloseAndDeleteBoth();
+      if (cancelled) ReportCancelled(host);
+      return false;
+    }
+
     zlib.reset();
-    temporaries.CloseAndDeleteBoth();
-    if (cancelled) ReportCancelled();
-    return false;
+    temporaries.CloseAndDeletePayload();
+    const bool taken = TakeCompressedPayload(compStream);
+    temporaries.CloseAndDeleteCompressed();
+    if (taken) return true;
+    state.ReleasePayload();
+    return ReportFailure();
   }
-
-  zlib.reset();
-  temporaries.CloseAndDeletePayload();
-  const bool taken = TakeCompressedPayload(compStream);
-  temporaries.CloseAndDeleteCompressed();
-  if (taken) return true;
-  Conversion.ReleasePayload();
-  return ReportFailure();
-}
+};
 
 }  // namespace
 
@@ -188,12 +194,13 @@ bool CompressThroughTemporaryFiles() {
 // write (a full folder, a file-size limit) or that runs out of memory ends with the
 // compression box too, never in silence. The source stays open, so Convert can be tried
 // again once the cause is gone.
-bool CompressServiceData() {
+bool CompressServiceData(ConversionState& state, ConversionHost& host) {
+  CompressionStep step{state, host};
   try {
-    return CompressThroughTemporaryFiles();
+    return step.CompressThroughTemporaryFiles();
   } catch (...) {
-    Conversion.ReleasePayload();
-    ShowCompressionError();
+    state.ReleasePayload();
+    step.ShowCompressionError();
     return false;
   }
 }

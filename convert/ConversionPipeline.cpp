@@ -1,18 +1,17 @@
-#include "channel/ConversionHost.h"
-#include "channel/ConversionState.h"
-#include "channel/TargetAssembly.h"
-#include "convert/Unit2.h"
+#include "convert/ConversionPipeline.h"
 
-void RunConversion() {
-  Host().AddStatusLine("Compressing the service file");
-  if (!CompressServiceData()) return;
+#include "channel/TargetAssembly.h"
+
+void RunConversion(ConversionState& state, ConversionHost& host) {
+  host.AddStatusLine("Compressing the service file");
+  if (!CompressServiceData(state, host)) return;
   // A cancel that came as the compression finished still ends the run without a target.
-  if (Host().CancelRequested()) {
-    Conversion.ReleasePayload();
-    ReportCancelled();
+  if (host.CancelRequested()) {
+    state.ReleasePayload();
+    ReportCancelled(host);
     return;
   }
-  Host().AddStatusLine("Compression of the Service DataBase Finished");
-  Host().AddStatusLine("Creating the New A2.xx ZARVO Channel File");
-  AssembleTargetFile();
+  host.AddStatusLine("Compression of the Service DataBase Finished");
+  host.AddStatusLine("Creating the New A2.xx ZARVO Channel File");
+  AssembleTargetFile(state, host);
 }

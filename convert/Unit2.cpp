@@ -1,6 +1,8 @@
 #include "convert/Unit2.h"
 
 #include "channel/ConversionHost.h"
+#include "channel/ConversionState.h"
+#include "convert/ConversionPipeline.h"
 #include "platform/threads/ThreadName.h"
 
 ConvertThread* MYThread = nullptr;
@@ -11,5 +13,5 @@ void ConvertThread::NameThread() {
 
 void ConvertThread::Execute() {
   NameThread();
-  if (Host().GetBusy() == 1) RunConversion();
+  if (Host().GetBusy() == 1) RunConversion(Conversion, Host());
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The conversion worker: the thread that runs one conversion, and its pipeline.
+// The window program's conversion worker: the thread that runs one conversion of the
+// window's state, reporting to the window.
 
 #include "platform/threads/TThread.h"
 
@@ -17,10 +18,3 @@ class ConvertThread : public platform::TThread {
 
 // The worker of the conversion under way; null when there is none.
 extern ConvertThread* MYThread;
-
-// The whole conversion, on the worker thread: compression, then the target file.
-void RunConversion();
-
-// Compresses the source's service payload into Conversion. False when it failed or was
-// cancelled; the outcome has then been reported.
-bool CompressServiceData();

@@ -9,6 +9,7 @@
 
 #include "platform/files/Exceptions.h"
 #include "platform/seam/TestSeam.h"
+#include "platform/threads/MessagePump.h"
 #include "platform/threads/UiThread.h"
 
 namespace platform {
@@ -32,6 +33,11 @@ class RunningThread {
   ~RunningThread() { runningThreads.fetch_sub(1); }
 };
 
+// The pump of a thread with a Qt event queue: its own events, never another thread's.
+void ProcessQtEvents() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 // What the running thread and the object share. The thread keeps it alive on its own,
@@ -44,6 +50,8 @@ struct TThread::Shared {
 };
 
 TThread::TThread(bool createSuspended) : shared_(std::make_shared<Shared>()) {
+  // Long work on these threads pumps their Qt events.
+  SetMessagePump(&ProcessQtEvents);
   TestSeam* seam = InstalledTestSeam();
   if (seam != nullptr && seam->FailThreadStart()) throw EThread("Thread creation error");
 

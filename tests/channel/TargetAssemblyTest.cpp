@@ -194,7 +194,7 @@ class AssemblyThread : public platform::TThread {
   AssemblyThread() : TThread(false) {}
 
  protected:
-  void Execute() override { AssembleTargetFile(); }
+  void Execute() override { AssembleTargetFile(Conversion, Host()); }
 };
 
 // Transfer counts that depend on the compressed size, for the rows of the short-transfer
@@ -270,7 +270,7 @@ class TargetAssemblyTest : public QObject {
     QVERIFY(Conversion.SourceHeld());
     if (oldTarget) WriteFileBytes(held.targetPath, std::vector<uint8_t>(100000, 0x33));
 
-    AssembleTargetFile();
+    AssembleTargetFile(Conversion, Host());
 
     const std::vector<uint8_t> target = ReadFileBytes(held.targetPath);
     CheckTarget(target, held);
@@ -328,7 +328,7 @@ class TargetAssemblyTest : public QObject {
     const ChannelFixture source = SpoiledSource(136, 89);
     const HeldSource held =
         Hold(source, temp.path().toStdString(), "SAT.ZCN", StoredStream(source.Payload()));
-    AssembleTargetFile();
+    AssembleTargetFile(Conversion, Host());
     std::vector<uint8_t> target = ReadFileBytes(held.targetPath);
     QCOMPARE(target.size(), size_t{380});
     QCOMPARE(fixture::TargetProblem(target, held.bytes, 200), std::string());
@@ -412,7 +412,7 @@ class TargetAssemblyTest : public QObject {
       Conversion.CompressedSize = INT32_MAX - 50;
     }
 
-    AssembleTargetFile();
+    AssembleTargetFile(Conversion, Host());
 
     CheckOneBox(seam_, text.toStdString(), "Error");
     QVERIFY(!Form1->Convert->Enabled());
@@ -476,7 +476,7 @@ class TargetAssemblyTest : public QObject {
       *hit = true;
       return fails ? IoVerdict{IoVerdict::Fail, 0} : IoVerdict{IoVerdict::Short, 1};
     });
-    AssembleTargetFile();
+    AssembleTargetFile(Conversion, Host());
     seam_.SetIoRule(nullptr);
 
     QVERIFY2(*hit, "the chosen transfer was never made");
@@ -502,7 +502,7 @@ class TargetAssemblyTest : public QObject {
       return IoVerdict{};
     });
 
-    AssembleTargetFile();
+    AssembleTargetFile(Conversion, Host());
     seam_.SetIoRule(nullptr);
 
     CheckOneBox(seam_, kLevel10, "Error");

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +16,7 @@
 
 #include "compress/TZlib.h"
 #include "platform/files/Exceptions.h"
+#include "platform/threads/MessagePump.h"
 #include "support/Inflate.h"
 #include "support/TMemoryStream.h"
 
@@ -297,21 +297,33 @@ TEST(TZlibTest, ShortWriteRaisesWithoutProgressOrOutcome) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Aborts requested from the message pump: the pump runs the thread's Qt events.
+// Aborts requested from the message pump: the pump runs the thread's queued events.
+
+// The thread's event queue, drained by the pump these tests install.
+std::vector<std::function<void()>>& PostedEvents() {
+  static std::vector<std::function<void()>> events;
+  return events;
+}
+
+void RunPostedEvents() {
+  std::vector<std::function<void()>> due;
+  due.swap(PostedEvents());
+  for (auto& event : due) event();
+}
 
 // Posts SetAbort(true) to the thread's queue, to be run by the next pump inside Compress.
 void PostAbort(TZlib* z) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [z] { z->SetAbort(true); }, Qt::QueuedConnection);
+  PostedEvents().push_back([z] { z->SetAbort(true); });
 }
 
-// The pump has a queue to drain only while an application object exists.
+// The pump has a queue to drain only while these tests install it.
 class TZlibPumpTest : public testing::Test {
  protected:
-  int argc_ = 1;
-  char name_[16] = "compress_tests";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
+  void SetUp() override { platform::SetMessagePump(&RunPostedEvents); }
+  void TearDown() override {
+    platform::SetMessagePump(nullptr);
+    PostedEvents().clear();
+  }
 };
 
 // A memory stream that posts an abort request while serving read number abortOnRead.

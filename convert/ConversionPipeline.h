@@ -1,0 +1,14 @@
+#pragma once
+// The conversion of a checked source: compression, then the target file. It runs on
+// whatever thread its caller gives it (the window's worker, the console program's) and
+// reports to the host it is given.
+
+#include "channel/ConversionHost.h"
+#include "channel/ConversionState.h"
+
+// The whole conversion of the source held in state.
+void RunConversion(ConversionState& state, ConversionHost& host);
+
+// Compresses the source's service payload into state. False when it failed or was
+// cancelled; the outcome has then been reported.
+bool CompressServiceData(ConversionState& state, ConversionHost& host);
