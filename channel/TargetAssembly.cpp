@@ -176,10 +176,10 @@ struct TargetAssembly {
     folder.Flush();
   }
 
-  void Run();
+  bool Run();
 };
 
-void TargetAssembly::Run() {
+bool TargetAssembly::Run() {
   // Every operation goes through the folder held since the check; the box names the file.
   const Folder& folder = state.SourceFolder;
   const std::string targetName = state.TargetName();
@@ -189,7 +189,7 @@ void TargetAssembly::Run() {
   // followed; a directory fails the create below.
   if (folder.FileExists(targetName) && !folder.MayReplace(targetName)) {
     ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
-    return;
+    return false;
   }
 
   // The target must stay below 2 GiB like every channel file.
@@ -198,7 +198,7 @@ void TargetAssembly::Run() {
   state.Target = std::make_unique<SafeFile>(folder, targetName);
   if (targetSize > INT32_MAX || !state.Target->Create()) {
     ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
-    return;
+    return false;
   }
 
   const int32_t compressedSize = state.CompressedSize;
@@ -210,27 +210,28 @@ void TargetAssembly::Run() {
       state.CloseTarget();
       state.ReleasePayload();
       ReportCancelled(host);
-      return;
+      return false;
     }
     VerifyAndPutInPlace(compressedSize);
   } catch (const TargetBlocked&) {
     ReportCreationFailure("Level[9] : Couldn't create New ZCN File.");
-    return;
+    return false;
   } catch (...) {
     // A short read or write, a target that does not verify, and also what the run could
     // not have (memory for a read-back): the target was not created, and the user is told.
     ReportCreationFailure("Level[10] : Couldn't create New ZCN File.");
-    return;
+    return false;
   }
 
   host.AddStatusLine("The New ZARVO Channel File Successfully Created.");
   host.ShowMessageBox("Success", ExtractFileName(state.TargetPath) + " Created");
   state.CloseSource();
   state.CloseTarget();
+  return true;
 }
 
 }  // namespace
 
-void AssembleTargetFile(ConversionState& state, ConversionHost& host) {
-  TargetAssembly{state, host}.Run();
+bool AssembleTargetFile(ConversionState& state, ConversionHost& host) {
+  return TargetAssembly{state, host}.Run();
 }

@@ -2,16 +2,16 @@
 
 #include "channel/TargetAssembly.h"
 
-void RunConversion(ConversionState& state, ConversionHost& host) {
+bool RunConversion(ConversionState& state, ConversionHost& host) {
   host.AddStatusLine("Compressing the service file");
-  if (!CompressServiceData(state, host)) return;
+  if (!CompressServiceData(state, host)) return false;
   // A cancel that came as the compression finished still ends the run without a target.
   if (host.CancelRequested()) {
     state.ReleasePayload();
     ReportCancelled(host);
-    return;
+    return false;
   }
   host.AddStatusLine("Compression of the Service DataBase Finished");
   host.AddStatusLine("Creating the New A2.xx ZARVO Channel File");
-  AssembleTargetFile(state, host);
+  return AssembleTargetFile(state, host);
 }

@@ -6,8 +6,9 @@
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
 
-// The whole conversion of the source held in state.
-void RunConversion(ConversionState& state, ConversionHost& host);
+// The whole conversion of the source held in state. True when the target was created;
+// every other outcome has been reported.
+bool RunConversion(ConversionState& state, ConversionHost& host);
 
 // Compresses the source's service payload into state. False when it failed or was
 // cancelled; the outcome has then been reported.

@@ -14,7 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A desktop program that turns a ZARVO channel file (.zcn) of the older
 generation A1.xx into one of the newer generation A2.xx. It checks the source
 completely, compresses its service database with zlib and writes the new file
-beside the source, which it never changes.")
+beside the source, which it never changes. The same conversion runs in a
+terminal with zcn-convert, for one file or many.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

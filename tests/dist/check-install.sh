@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the build tree into a fresh prefix and checks that the desktop files and the
-# icons of every size are where the freedesktop specifications expect them, and the
-# manual page and the documentation where Debian's policy does (compressed ones intact).
+# Installs the build tree into a fresh prefix and checks that both programs are there, the
+# desktop files and the icons of every size where the freedesktop specifications expect
+# them, and the manual pages and the documentation where Debian's policy does
+# (compressed ones intact).
 # Usage: check-install.sh <cmake> <build dir> <prefix> <data dir, relative to the prefix>
 set -eu
 cmake=$1 build=$2 prefix=$3 datadir=$4
@@ -26,7 +27,7 @@ expect applications/example.zarvo.zcnconverter.desktop
 expect metainfo/example.zarvo.zcnconverter.metainfo.xml
 expect mime/packages/zcn-converter.xml
 expect doc/zcn-converter/copyright
-for gz in man/man1/zcn-converter.1.gz doc/zcn-converter/changelog.gz; do
+for gz in man/man1/zcn-converter.1.gz man/man1/zcn-convert.1.gz doc/zcn-converter/changelog.gz; do
   expect "$gz"
   if [ -s "$prefix/$datadir/$gz" ] && ! gzip -t "$prefix/$datadir/$gz" 2>/dev/null; then
     echo "not gzip: $datadir/$gz"
@@ -46,5 +47,10 @@ for size in 16 24 32 48 128; do
   fi
 done
 
-[ "$failed" -eq 0 ] && echo "installed desktop files, MIME type, icons, manual page and documentation are in place"
+if [ ! -x "$prefix/bin/zcn-convert" ] || [ ! -x "$prefix/bin/zcn-converter" ]; then
+  echo "missing: bin/zcn-converter or bin/zcn-convert"
+  failed=1
+fi
+
+[ "$failed" -eq 0 ] && echo "installed programs, desktop files, MIME type, icons, manual page and documentation are in place"
 exit "$failed"
