@@ -10,6 +10,7 @@ void ConversionState::CloseSource() {
   SourceHandle = -1;
   SourceFolder.Close();
   SourceThroughLink = false;
+  StreamProven = false;
 }
 
 std::string ConversionState::TargetName() const {

@@ -35,6 +35,12 @@ struct ConversionState {
   // The service payload that was compressed, for the check of the written target.
   int32_t PayloadLength = 0;
   uint32_t PayloadCrc = 0;
+  // What was proven of the compressor's output while it was made: its stream of
+  // ProvenStreamSize bytes, with CRC-32 ProvenStreamCrc, inflates to exactly that
+  // payload. The check of the written target then only has to find those bytes in it.
+  bool StreamProven = false;
+  uint32_t ProvenStreamCrc = 0;
+  int32_t ProvenStreamSize = 0;
 
   bool SourceHeld() const { return SourceHandle >= 0; }
   // The target's name inside the folder that held the source when it was checked, where

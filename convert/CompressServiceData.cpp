@@ -14,6 +14,7 @@
 #include "channel/ChannelFormat.h"
 #include "channel/ConversionHost.h"
 #include "channel/ConversionState.h"
+#include "compress/InflatingTee.h"
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
 #include "convert/ConversionPipeline.h"
@@ -131,12 +132,23 @@ struct CompressionStep {
                state.CompressedSize;
   }
 
+  // Keeps what the tee proved of the compressor's whole output (size bytes in
+  // "comp_ser.tmp"): one complete stream that inflates to exactly the payload read.
+  void NoteProof(const InflatingTee::Proof& proof, int64_t size) {
+    state.StreamProven = proof.wholeStream && proof.streamSize == size &&
+                         proof.inflatedSize == state.PayloadLength &&
+                         proof.inflatedCrc == state.PayloadCrc;
+    state.ProvenStreamCrc = proof.streamCrc;
+    state.ProvenStreamSize = static_cast<int32_t>(proof.streamSize);
+  }
+
   // The step proper. Raises when a temporary file cannot be created or written, or memory
   // cannot be had.
   bool CompressThroughTemporaryFiles() {
     auto zlib = std::make_unique<TZlib>();
     state.CompressedSize = 0;
     state.PayloadLength = 0;
+    state.StreamProven = false;
     // The compressor's progress goes to the window, and a cancel asked for there stops it
     // at the next block through its own abort flag, set here on its own thread.
     zlib->SetOnProgress([this](TZlib* compressor, int32_t percent) {
@@ -163,13 +175,18 @@ struct CompressionStep {
     TFileStream& compStream = temporaries.CreateCompressed();
     whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
 
-    int32_t result = whole ? zlib->Compress(&serStream, &compStream, kLevel) : -1;
+    // The compressor writes "comp_ser.tmp" through a tee that inflates its output on the
+    // other core as it comes. Released before the files on every way out, an exception
+    // included: its thread has then ended.
+    auto tee = std::make_unique<InflatingTee>(compStream);
+    int32_t result = whole ? zlib->Compress(&serStream, tee.get(), kLevel) : -1;
     // The compressor takes a failed read for the end of the data: it must have read the
     // payload to its end, or the stream it made is of a cut payload.
     if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
 
     if (result != 0) {
       const bool cancelled = result == kUserAbort && host.CancelRequested();
+      tee.reset();
       if (!cancelled) ReportFailure();
       zlib.reset();
       temporaries.CloseAndDeleteBoth();
@@ -177,6 +194,8 @@ struct CompressionStep {
       return false;
     }
 
+    NoteProof(tee->Finish(), compStream.Size());
+    tee.reset();
     zlib.reset();
     temporaries.CloseAndDeletePayload();
     const bool taken = TakeCompressedPayload(compStream);

@@ -1,6 +1,6 @@
-// A host for conversions run by the tests without a window: it keeps every status line
-// and every box, in order, as "Caption: text" (the console program's form), and answers
-// nothing.
+// A host for conversions run by the tests without a window: it keeps every status line,
+// every box, in order, as "Caption: text" (the console program's form), and the progress
+// shown; it asks to cancel only when told to.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +22,15 @@ class RecordingHost : public ConversionHost {
     boxes.push_back(caption + ": " + text);
   }
   int32_t GetBusy() const override { return busy; }
-  void ShowProgress(int32_t) override {}
-  bool CancelRequested() const override { return false; }
+  void ShowProgress(int32_t percent) override { progress.push_back(percent); }
+  // With cancelOnProgress, the user asks to cancel as soon as progress is shown.
+  bool CancelRequested() const override { return cancelOnProgress && !progress.empty(); }
 
   std::vector<std::string> lines;
   std::vector<std::string> boxes;
+  std::vector<int32_t> progress;
   bool convertEnabled = false;
+  bool cancelOnProgress = false;
   int32_t busy = 0;
 };
 

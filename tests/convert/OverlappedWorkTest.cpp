@@ -1,0 +1,221 @@
+// The work a conversion does beside the compressor (its output inflated on another
+// thread as it is made) proves the output, lets the check of the written target use that
+// proof, and ends cleanly on every way a run ends: compressed, failed, cancelled, or with
+// a target that does not verify. No thread is left running and no file left behind.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "channel/ConversionState.h"
+#include "channel/SourceCheck.h"
+#include "channel/TargetAssembly.h"
+#include "convert/ConversionPipeline.h"
+#include "platform/seam/TestSeam.h"
+#include "support/ChannelFixture.h"
+#include "support/RecordingHost.h"
+#include "support/TargetCheck.h"
+
+namespace fs = std::filesystem;
+using platform::IoCall;
+using platform::IoVerdict;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The threads of this process, as the system lists them; -1 where it does not.
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Makes one file operation fail or fall short: the nth of its kind, or the first read
+// after the target was flushed (the read-back that verifies it).
+class OneFault : public platform::TestSeam {
+ public:
+  OneFault(IoCall call, int nth, IoVerdict verdict) : call_(call), nth_(nth), verdict_(verdict) {}
+  IoVerdict OnIo(IoCall call, int64_t) override {
+    if (call == IoCall::FileFlush) flushed_ = true;
+    const bool due = nth_ > 0 ? call == call_ && ++seen_ == nth_
+                              : call == call_ && flushed_ && !spent_.exchange(true);
+    return due ? verdict_ : IoVerdict{};
+  }
+
+ private:
+  IoCall call_;
+  int nth_;  // 0: the first after the target's flush
+  IoVerdict verdict_;
+  std::atomic<int> seen_{0};
+  std::atomic<bool> flushed_{false};
+  std::atomic<bool> spent_{false};
+};
+
+class OverlappedWorkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zcn-overlap-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "work");
+    previous_ = fs::current_path();
+    fs::current_path(dir_ / "work");  // where the temporary files go
+    source_ = (dir_ / "sat.zcn").string();
+    made_.WriteFile(source_);
+    threads_ = ThreadCount();
+  }
+  void TearDown() override {
+    platform::InstallTestSeam(nullptr);
+    state_.CloseSource();
+    state_.CloseTarget();
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  void Open() {
+    std::string openDir;
+    CheckSourceFile(state_, host_, source_, openDir);
+    ASSERT_TRUE(state_.SourceHeld());
+    host_.lines.clear();
+    host_.busy = 1;
+  }
+
+  // No thread of the run is left, and nothing but the source and the files named.
+  void ExpectNothingLeft(const std::vector<std::string>& besideTheSource) {
+    if (threads_ >= 0) {
+      EXPECT_EQ(ThreadCount(), threads_);
+    }
+    std::vector<std::string> expected = besideTheSource;
+    expected.push_back("sat.zcn");
+    expected.push_back("work");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir_), expected);
+    EXPECT_TRUE(Names(dir_ / "work").empty());
+  }
+
+  // Several blocks of the compressor's, so that its output comes in pieces.
+  fixture::ChannelFixture made_ =
+      fixture::ChannelFixture().Payload(fixture::ServicePayload(5 * 1048576 + 3, 11));
+  fs::path dir_;
+  fs::path previous_;
+  std::string source_;
+  int threads_ = -1;
+  ConversionState state_;
+  fixture::RecordingHost host_;
+};
+
+TEST_F(OverlappedWorkTest, TheOutputIsProvenWhileItIsMadeAndTheTargetUsesTheProof) {
+  Open();
+  ASSERT_TRUE(CompressServiceData(state_, host_));
+  EXPECT_TRUE(state_.StreamProven);
+  EXPECT_EQ(state_.ProvenStreamSize, state_.CompressedSize);
+  EXPECT_EQ(state_.ProvenStreamCrc,
+            crc32(0, state_.CompressedPayload.get(), static_cast<uInt>(state_.CompressedSize)));
+  ASSERT_TRUE(AssembleTargetFile(state_, host_));
+
+  std::ifstream in(dir_ / "A2_xx_sat.zcn", std::ios::binary);
+  const std::vector<uint8_t> target(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(fixture::TargetProblem(target, made_), "");
+  ExpectNothingLeft({"A2_xx_sat.zcn"});
+}
+
+// A payload changed after it was proven is written with CRCs that agree with it; the
+// check of the target still refuses it, as it is not the stream that was inflated.
+TEST_F(OverlappedWorkTest, APayloadOtherThanTheProvenOneIsRefused) {
+  for (const int32_t at : {0, 1000, -1}) {
+    SCOPED_TRACE(at);
+    Open();
+    ASSERT_TRUE(CompressServiceData(state_, host_));
+    ASSERT_TRUE(state_.StreamProven);
+    state_.CompressedPayload[at >= 0 ? at : state_.CompressedSize - 1] ^= 0x01;
+    host_.boxes.clear();
+    EXPECT_FALSE(AssembleTargetFile(state_, host_));
+    EXPECT_EQ(host_.boxes,
+              std::vector<std::string>{"Error: Level[10] : Couldn't create New ZCN File."});
+    ExpectNothingLeft({});
+  }
+}
+
+TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
+  struct Row {
+    const char* name;
+    IoCall call;
+    int nth;  // 0: the first after the target's flush; -1: no fault
+    IoVerdict verdict;
+    bool cancel;
+    Lines lines;
+    std::vector<std::string> boxes;
+  };
+  const Lines started = {"Compressing the service file"};
+  const Lines assembling = {"Compressing the service file",
+                            "Compression of the Service DataBase Finished",
+                            "Creating the New A2.xx ZARVO Channel File"};
+  const Row rows[] = {
+      // The first stream write is the payload's to "ser.tmp"; the compressor's follow.
+      {"the compressor's write fails",
+       IoCall::StreamWrite,
+       2,
+       {IoVerdict::Fail},
+       false,
+       started,
+       {"Compression Error: Error[8] : Couldn't Compress the dat file!"}},
+      {"the compressor's last read fails",
+       IoCall::StreamRead,
+       3,
+       {IoVerdict::Fail},
+       false,
+       started,
+       {"Compression Error: Error[8] : Couldn't Compress the dat file!"}},
+      {"the user cancels",
+       IoCall::FileOpen,
+       -1,
+       {},
+       true,
+       {"Compressing the service file", "Conversion cancelled."},
+       {}},
+      {"the target's read-back falls short",
+       IoCall::FileRead,
+       0,
+       {IoVerdict::Short, 1},
+       false,
+       assembling,
+       {"Error: Level[10] : Couldn't create New ZCN File."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open();
+    OneFault seam(row.call, row.nth, row.verdict);
+    platform::InstallTestSeam(&seam);
+    host_.cancelOnProgress = row.cancel;
+    host_.progress.clear();
+    host_.boxes.clear();
+    EXPECT_FALSE(RunConversion(state_, host_));
+    platform::InstallTestSeam(nullptr);
+    EXPECT_EQ(host_.lines, row.lines);
+    EXPECT_EQ(host_.boxes, row.boxes);
+    state_.CloseSource();
+    ExpectNothingLeft({});
+  }
+}
+
+}  // namespace
