@@ -7,6 +7,7 @@
 // the Open check verified, is a failed compression, reported like a compressor error: a
 // target is never made from a cut or changed payload.
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
 #include "convert/ConversionPipeline.h"
+#include "convert/PayloadCopy.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/TTemporaryFileStream.h"
@@ -29,6 +31,9 @@ namespace {
 constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
+// The payload is read in pieces of this size, each written to "ser.tmp" while the next is
+// read.
+constexpr int32_t kPayloadPiece = 1048576;
 // What the compressor returns when its abort flag stopped it.
 constexpr int32_t kUserAbort = -7;
 
@@ -73,40 +78,51 @@ struct CompressionStep {
   ConversionState& state;
   ConversionHost& host;
 
-  // Reads the service payload, from R + 76 to the end of the source, in one piece, and
-  // proves that the source is still the file the Open check verified: the same size, and
-  // a body (64 to the end) with the same CRC-32, which catches a rewrite of a single byte.
-  // The buffer is not cleared first: the read fills it, and a payload of tens of MiB should
-  // not be written twice.
-  PayloadRead ReadCheckedPayload(std::unique_ptr<uint8_t[]>& payload, int32_t& length) {
-    const THandle source = state.SourceHandle;
-    const int64_t size = FileSeek(source, 0, soFromEnd);
+  // Where the service payload lies: from R + 76 to the end of the source, whose size
+  // must still be the one the check saw.
+  PayloadRead LocatePayload(int64_t& start, int32_t& length) {
+    const int64_t size = FileSeek(state.SourceHandle, 0, soFromEnd);
     if (size < 0) return PayloadRead::Failed;
-    const int64_t start = static_cast<int64_t>(state.RecordOffset) + channel::kA1PayloadOffset;
+    start = static_cast<int64_t>(state.RecordOffset) + channel::kA1PayloadOffset;
     const int64_t n = size - start;
     if (size != state.SourceSize || n > INT32_MAX) return PayloadRead::Failed;
     if (n < 0) return PayloadRead::EndsEarly;
     length = static_cast<int32_t>(n);
-    payload.reset(new uint8_t[static_cast<size_t>(n)]);
-    if (FileSeek(source, start, soFromBeginning) != start ||
-        FileRead(source, payload.get(), length) != length) {
-      return PayloadRead::Failed;
+    return PayloadRead::Whole;
+  }
+
+  // Reads the payload into memory piece by piece, each piece written to "ser.tmp" by the
+  // copy's thread as soon as it is read, and proves that the source is still the file the
+  // Open check verified: a body (64 to the end) with the same CRC-32, which catches a
+  // rewrite of a single byte. True when the payload was read and written whole and is
+  // proven. The buffer is not cleared first: the reads fill it, and a payload of tens of
+  // MiB should not be written twice; it is freed on return, so the compression never runs
+  // with the whole payload in memory.
+  bool CopyCheckedPayload(int64_t start, int32_t n, TFileStream& serStream) {
+    const THandle source = state.SourceHandle;
+    std::unique_ptr<uint8_t[]> payload(new uint8_t[static_cast<size_t>(n)]);
+    PayloadCopy copy(serStream, payload.get());
+    bool read = FileSeek(source, start, soFromBeginning) == start;
+    for (int32_t at = 0; read && at < n; at += kPayloadPiece) {
+      const int32_t count = std::min(kPayloadPiece, n - at);
+      read = FileRead(source, payload.get() + at, count) == count;
+      if (read) copy.Ready(int64_t{at} + count);
     }
 
     // The rest of the body, from its start to the payload: the first record, the service
     // record's header and the 12 bytes after it.
     const int32_t headLength = static_cast<int32_t>(start - channel::kHeaderSize);
     std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
-    if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
-        FileRead(source, head.get(), headLength) != headLength) {
-      return PayloadRead::Failed;
-    }
-    state.PayloadCrc = payload_check::Crc32(0, payload.get(), static_cast<size_t>(n));
-    state.PayloadLength = length;
+    read = read &&
+           FileSeek(source, channel::kHeaderSize, soFromBeginning) == channel::kHeaderSize &&
+           FileRead(source, head.get(), headLength) == headLength;
+
+    const PayloadCopy::Outcome copied = copy.Finish();
+    if (!read || !copied.written || copied.length != n) return false;
+    state.PayloadCrc = copied.crc;
+    state.PayloadLength = n;
     const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
-    return payload_check::CombineCrc32(headCrc, state.PayloadCrc, n) == state.SourceBodyCrc
-               ? PayloadRead::Whole
-               : PayloadRead::Failed;
+    return payload_check::CombineCrc32(headCrc, state.PayloadCrc, n) == state.SourceBodyCrc;
   }
 
   void ShowCompressionError() {
@@ -156,10 +172,10 @@ struct CompressionStep {
       if (host.CancelRequested()) compressor->SetAbort(true);
     });
 
-    std::unique_ptr<uint8_t[]> payload;
+    int64_t start = 0;
     int32_t n = 0;
-    const PayloadRead read = ReadCheckedPayload(payload, n);
-    if (read == PayloadRead::EndsEarly) return ReportFailure();
+    const PayloadRead found = LocatePayload(start, n);
+    if (found == PayloadRead::EndsEarly) return ReportFailure();
     if (host.CancelRequested()) {
       ReportCancelled(host);
       return false;
@@ -167,9 +183,7 @@ struct CompressionStep {
 
     TemporaryFiles temporaries;
     TFileStream& serStream = temporaries.CreatePayload();
-    bool whole = read == PayloadRead::Whole && serStream.Write(payload.get(), n) == n;
-    // Freed here: the compression must not run with the whole payload still in memory.
-    payload.reset();
+    bool whole = found == PayloadRead::Whole && CopyCheckedPayload(start, n, serStream);
     whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
 
     TFileStream& compStream = temporaries.CreateCompressed();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compress/InflatingTee.h"
@@ -111,6 +112,9 @@ TEST(InflatingTeeTest, AMoveAwayFromTheEndSpoilsTheProof) {
 // thread ends with it: none is left behind.
 TEST(InflatingTeeTest, ItsThreadEndsHoweverItIsLeft) {
   const Bytes stream = Deflate(fixture::ServicePayload(4 * 1048576, 3));
+  // A thread started and ended first, so that the threads a sanitizer's runtime starts
+  // with the first one are there before the count.
+  std::thread([] {}).join();
   const int before = ThreadCount();
   if (before < 0) GTEST_SKIP() << "this system does not list a process's threads";
   for (const size_t written : {size_t{0}, stream.size() / 3, stream.size()}) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "channel/ConversionState.h"
@@ -82,6 +83,9 @@ class OverlappedWorkTest : public testing::Test {
     fs::current_path(dir_ / "work");  // where the temporary files go
     source_ = (dir_ / "sat.zcn").string();
     made_.WriteFile(source_);
+    // A thread started and ended first, so that the threads a sanitizer's runtime starts
+    // with the first one are there before the count.
+    std::thread([] {}).join();
     threads_ = ThreadCount();
   }
   void TearDown() override {
