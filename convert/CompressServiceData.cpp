@@ -19,7 +19,7 @@
 #include "compress/PayloadCheck.h"
 #include "compress/TZlib.h"
 #include "convert/ConversionPipeline.h"
-#include "convert/PayloadCopy.h"
+#include "convert/PayloadFile.h"
 #include "platform/files/Exceptions.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/TTemporaryFileStream.h"
@@ -31,8 +31,8 @@ namespace {
 constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
-// The payload is read in pieces of this size, each written to "ser.tmp" while the next is
-// read.
+// The payload is read from the source in pieces of this size, each written to "ser.tmp"
+// while the next is read.
 constexpr int32_t kPayloadPiece = 1048576;
 // What the compressor returns when its abort flag stopped it.
 constexpr int32_t kUserAbort = -7;
@@ -91,38 +91,45 @@ struct CompressionStep {
     return PayloadRead::Whole;
   }
 
-  // Reads the payload into memory piece by piece, each piece written to "ser.tmp" by the
-  // copy's thread as soon as it is read, and proves that the source is still the file the
-  // Open check verified: a body (64 to the end) with the same CRC-32, which catches a
-  // rewrite of a single byte. True when the payload was read and written whole and is
-  // proven. The buffer is not cleared first: the reads fill it, and a payload of tens of
-  // MiB should not be written twice; it is freed on return, so the compression never runs
-  // with the whole payload in memory.
-  bool CopyCheckedPayload(int64_t start, int32_t n, TFileStream& serStream) {
+  // Reads the payload from the source into memory piece by piece, each piece handed to
+  // the payload file, which writes it to "ser.tmp" while the next is read. The buffer is
+  // not cleared first: the reads fill it, and a payload of tens of MiB should not be
+  // written twice; the payload file lets it go once it is written, early in the
+  // compression. False when the source could not be read whole.
+  bool ReadPayload(PayloadFile& file, uint8_t* payload, int64_t start, int32_t n) {
     const THandle source = state.SourceHandle;
-    std::unique_ptr<uint8_t[]> payload(new uint8_t[static_cast<size_t>(n)]);
-    PayloadCopy copy(serStream, payload.get());
     bool read = FileSeek(source, start, soFromBeginning) == start;
     for (int32_t at = 0; read && at < n; at += kPayloadPiece) {
       const int32_t count = std::min(kPayloadPiece, n - at);
-      read = FileRead(source, payload.get() + at, count) == count;
-      if (read) copy.Ready(int64_t{at} + count);
+      read = FileRead(source, payload + at, count) == count;
+      if (read) file.Ready(int64_t{at} + count);
     }
+    if (!read) file.NoMoreReady();
+    return read;
+  }
 
-    // The rest of the body, from its start to the payload: the first record, the service
-    // record's header and the 12 bytes after it.
+  // The CRC-32 of the rest of the body, from its start to the payload: the first record,
+  // the service record's header and the 12 bytes after it. False when it cannot be read.
+  bool ReadHeadCrc(int64_t start, uint32_t& crc) {
+    const THandle source = state.SourceHandle;
     const int32_t headLength = static_cast<int32_t>(start - channel::kHeaderSize);
     std::unique_ptr<uint8_t[]> head(new uint8_t[static_cast<size_t>(headLength)]);
-    read = read &&
-           FileSeek(source, channel::kHeaderSize, soFromBeginning) == channel::kHeaderSize &&
-           FileRead(source, head.get(), headLength) == headLength;
+    if (FileSeek(source, channel::kHeaderSize, soFromBeginning) != channel::kHeaderSize ||
+        FileRead(source, head.get(), headLength) != headLength) {
+      return false;
+    }
+    crc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
+    return true;
+  }
 
-    const PayloadCopy::Outcome copied = copy.Finish();
-    if (!read || !copied.written || copied.length != n) return false;
-    state.PayloadCrc = copied.crc;
+  // True when the payload was written whole and the source is still the file the Open
+  // check verified: a body (64 to the end) with the same CRC-32, which catches a rewrite
+  // of a single byte.
+  bool PayloadProven(const PayloadFile::Outcome& written, uint32_t headCrc, int32_t n) {
+    if (!written.written) return false;
+    state.PayloadCrc = written.crc;
     state.PayloadLength = n;
-    const uint32_t headCrc = payload_check::Crc32(0, head.get(), static_cast<size_t>(headLength));
-    return payload_check::CombineCrc32(headCrc, state.PayloadCrc, n) == state.SourceBodyCrc;
+    return payload_check::CombineCrc32(headCrc, written.crc, n) == state.SourceBodyCrc;
   }
 
   void ShowCompressionError() {
@@ -183,20 +190,35 @@ struct CompressionStep {
 
     TemporaryFiles temporaries;
     TFileStream& serStream = temporaries.CreatePayload();
-    bool whole = found == PayloadRead::Whole && CopyCheckedPayload(start, n, serStream);
-    whole = serStream.Seek(0, soFromBeginning) == 0 && whole;
+    // "ser.tmp" is written on a thread of its own as the payload is read, and the
+    // compressor reads it behind the writing. Released before the files on every way out,
+    // an exception included: its thread has then ended.
+    std::unique_ptr<PayloadFile> payload;
+    bool whole = found == PayloadRead::Whole;
+    uint32_t headCrc = 0;
+    if (whole) {
+      std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(n)]);
+      uint8_t* const bytes = buffer.get();
+      payload = std::make_unique<PayloadFile>(serStream, std::move(buffer), n);
+      whole = ReadPayload(*payload, bytes, start, n) && ReadHeadCrc(start, headCrc);
+    }
 
     TFileStream& compStream = temporaries.CreateCompressed();
     whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
 
     // The compressor writes "comp_ser.tmp" through a tee that inflates its output on the
-    // other core as it comes. Released before the files on every way out, an exception
-    // included: its thread has then ended.
+    // other core as it comes; released like the payload file.
     auto tee = std::make_unique<InflatingTee>(compStream);
-    int32_t result = whole ? zlib->Compress(&serStream, tee.get(), kLevel) : -1;
+    int32_t result = whole ? zlib->Compress(payload.get(), tee.get(), kLevel) : -1;
     // The compressor takes a failed read for the end of the data: it must have read the
-    // payload to its end, or the stream it made is of a cut payload.
-    if (result == 0 && serStream.Seek(0, soFromCurrent) != n) result = -1;
+    // payload to its end, or the stream it made is of a cut payload. The payload must also
+    // be the one checked, and be in "ser.tmp" whole.
+    if (result == 0 && payload->Seek(0, soFromCurrent) != n) result = -1;
+    if (payload != nullptr) {
+      const PayloadFile::Outcome written = payload->Finish();
+      payload.reset();
+      if (result == 0 && !PayloadProven(written, headCrc, n)) result = -1;
+    }
 
     if (result != 0) {
       const bool cancelled = result == kUserAbort && host.CancelRequested();
