@@ -52,21 +52,33 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// Makes one file operation fail or fall short: the nth of its kind, or the first read
-// after the target was flushed (the read-back that verifies it).
+// Which transfers of a kind a fault counts: the payload's writes to "ser.tmp" come in
+// pieces of 1 MiB and a last one of 3 bytes, the compressor's in other sizes.
+enum class Counts { Any, PayloadPieces, OtherThanPayloadPieces };
+constexpr int64_t kPiece = 1048576;
+constexpr int64_t kLastPiece = 3;
+
+// Makes one file operation fail or fall short: the nth of its kind (among the counts
+// chosen), or the first read after the target was flushed (the read-back that verifies
+// it).
 class OneFault : public platform::TestSeam {
  public:
-  OneFault(IoCall call, int nth, IoVerdict verdict) : call_(call), nth_(nth), verdict_(verdict) {}
-  IoVerdict OnIo(IoCall call, int64_t) override {
+  OneFault(IoCall call, Counts counts, int nth, IoVerdict verdict)
+      : call_(call), counts_(counts), nth_(nth), verdict_(verdict) {}
+  IoVerdict OnIo(IoCall call, int64_t count) override {
     if (call == IoCall::FileFlush) flushed_ = true;
-    const bool due = nth_ > 0 ? call == call_ && ++seen_ == nth_
-                              : call == call_ && flushed_ && !spent_.exchange(true);
+    const bool piece = count == kPiece || count == kLastPiece;
+    const bool counted =
+        call == call_ && (counts_ == Counts::Any || (counts_ == Counts::PayloadPieces) == piece);
+    const bool due = nth_ > 0 ? counted && ++seen_ == nth_
+                              : counted && nth_ == 0 && flushed_ && !spent_.exchange(true);
     return due ? verdict_ : IoVerdict{};
   }
 
  private:
   IoCall call_;
-  int nth_;  // 0: the first after the target's flush
+  Counts counts_;
+  int nth_;  // 0: the first after the target's flush; -1: none
   IoVerdict verdict_;
   std::atomic<int> seen_{0};
   std::atomic<bool> flushed_{false};
@@ -164,6 +176,7 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
   struct Row {
     const char* name;
     IoCall call;
+    Counts counts;
     int nth;  // 0: the first after the target's flush; -1: no fault
     IoVerdict verdict;
     bool cancel;
@@ -174,24 +187,45 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
   const Lines assembling = {"Compressing the service file",
                             "Compression of the Service DataBase Finished",
                             "Creating the New A2.xx ZARVO Channel File"};
+  const std::vector<std::string> compressionError = {
+      "Compression Error: Error[8] : Couldn't Compress the dat file!"};
   const Row rows[] = {
-      // The first stream write is the payload's to "ser.tmp"; the compressor's follow.
-      {"the compressor's write fails",
+      {"the payload's write to ser.tmp fails",
        IoCall::StreamWrite,
+       Counts::PayloadPieces,
        2,
        {IoVerdict::Fail},
        false,
        started,
-       {"Compression Error: Error[8] : Couldn't Compress the dat file!"}},
+       compressionError},
+      {"the payload's last write falls short",
+       IoCall::StreamWrite,
+       Counts::PayloadPieces,
+       6,
+       {IoVerdict::Short, 1},
+       false,
+       started,
+       compressionError},
+      {"the compressor's write fails",
+       IoCall::StreamWrite,
+       Counts::OtherThanPayloadPieces,
+       1,
+       {IoVerdict::Fail},
+       false,
+       started,
+       compressionError},
+      // Its reads are the only stream reads until its output is read back.
       {"the compressor's last read fails",
        IoCall::StreamRead,
+       Counts::Any,
        3,
        {IoVerdict::Fail},
        false,
        started,
-       {"Compression Error: Error[8] : Couldn't Compress the dat file!"}},
+       compressionError},
       {"the user cancels",
        IoCall::FileOpen,
+       Counts::Any,
        -1,
        {},
        true,
@@ -199,6 +233,7 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
        {}},
       {"the target's read-back falls short",
        IoCall::FileRead,
+       Counts::Any,
        0,
        {IoVerdict::Short, 1},
        false,
@@ -208,7 +243,7 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Open();
-    OneFault seam(row.call, row.nth, row.verdict);
+    OneFault seam(row.call, row.counts, row.nth, row.verdict);
     platform::InstallTestSeam(&seam);
     host_.cancelOnProgress = row.cancel;
     host_.progress.clear();
