@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/files/Abilities.h"
@@ -17,11 +16,6 @@
 namespace platform {
 
 namespace {
-
-IoVerdict AskSeam(IoCall call, int64_t count) {
-  TestSeam* seam = InstalledTestSeam();
-  return seam ? seam->OnIo(call, count) : IoVerdict{};
-}
 
 bool IsReadOnly(const struct stat& st) {
   return detail::IsReadOnlyMode(st.st_mode);
@@ -44,23 +38,6 @@ bool ClearForCreate(int folder, const std::string& name) {
 }  // namespace
 
 namespace detail {
-
-bool SeamFails(IoCall call) {
-  return AskSeam(call, 0).kind == IoVerdict::Fail;
-}
-
-int32_t AllowedCount(IoCall call, int32_t count) {
-  const IoVerdict verdict = AskSeam(call, count);
-  switch (verdict.kind) {
-    case IoVerdict::Proceed:
-      return count;
-    case IoVerdict::Fail:
-      return -1;
-    case IoVerdict::Short:
-      return std::max<int32_t>(0, count - verdict.shortBy);
-  }
-  return count;
-}
 
 int OpenUnshared(const std::string& name, int mode, IoCall call) {
   if (mode == fmCreate) {
@@ -188,31 +165,6 @@ int64_t SeekTo(int fd, int64_t offset, int origin) {
 }
 
 }  // namespace detail
-
-THandle FileOpen(const std::string& name, int mode) {
-  return detail::OpenUnshared(name, mode & 0xF, IoCall::FileOpen);
-}
-
-THandle FileCreate(const std::string& name) {
-  return detail::OpenUnshared(name, fmCreate, IoCall::FileCreate);
-}
-
-int32_t FileRead(THandle handle, void* buffer, int32_t count) {
-  if (count < 0) return -1;
-  const int32_t allowed = detail::AllowedCount(IoCall::FileRead, count);
-  return allowed < 0 ? -1 : detail::ReadAll(handle, buffer, allowed);
-}
-
-int32_t FileWrite(THandle handle, const void* buffer, int32_t count) {
-  if (count < 0) return -1;
-  const int32_t allowed = detail::AllowedCount(IoCall::FileWrite, count);
-  return allowed < 0 ? -1 : detail::WriteAll(handle, buffer, allowed);
-}
-
-int64_t FileSeek(THandle handle, int64_t offset, int origin) {
-  if (detail::SeamFails(IoCall::FileSeek)) return -1;
-  return detail::SeekTo(handle, offset, origin);
-}
 
 void FileClose(THandle handle) {
   if (handle >= 0) ::close(handle);
