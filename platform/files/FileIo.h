@@ -3,6 +3,8 @@
 // held (by this process or another) fails. A file without any write permission bit is
 // read-only, for root as for anyone: it cannot be opened for writing, created over or
 // deleted. Positions are 64-bit; counts are signed 32-bit as the callers use them.
+// On Windows an open is unshared by share mode 0, so nobody else may even read a held
+// file, and read-only is the file's read-only attribute.
 
 #include <cstdint>
 #include <string>

@@ -41,6 +41,8 @@ class SafeFile {
   // but nothing that the file open as like (when given) lacks, with like's group, and
   // always readable and writable by its owner. False when it could not, and also when the file then
   // at the name is not this one (another user renamed a file of theirs to the hidden name).
+  // On Windows, where permissions are lists: ownerOnly gives a list that grants its owner
+  // alone; otherwise the file keeps what its folder hands down, and like is not consulted.
   bool PutInPlace(THandle like, bool ownerOnly);
   // Removes the file if it was not put in place; the handle is closed either way.
   void Discard();

@@ -5,6 +5,8 @@
 // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM), those still standing are removed
 // before it ends as the signal would end it. Only a file that is still the one registered
 // (same device and inode at the same name) is removed, never whatever took its name since.
+// On Windows the console's control events (Ctrl+C, Ctrl+Break, the console closed, log off,
+// shut down) take the signals' place.
 
 #include <sys/types.h>
 
@@ -32,12 +34,15 @@ void EndCreate();
 // Registers the file open as fd, just created at name in the folder open as folder.
 // Without a free place the file is simply not registered.
 void RemoveOnTermination(int folder, const std::string& name, int fd);
-// The same for the file with that device and inode, which is to stand at name (a file is
-// registered before it is given its name, so that no moment is left uncovered).
-void RemoveOnTermination(int folder, const std::string& name, dev_t device, ino_t inode);
-// Forgets a registered file, given as the file open as fd or by its device and inode: it
-// was deleted, renamed or is to be kept.
+// Forgets a registered file, given as the file open as fd: it was deleted, renamed or is
+// to be kept.
 void ForgetOnTermination(int fd);
+#ifndef _WIN32
+// The same two by device and inode, for a file that is registered before it is given its
+// name, so that no moment is left uncovered. Windows has no such numbers (its ino_t cannot
+// hold a file's index); there every registered file is one the program holds open.
+void RemoveOnTermination(int folder, const std::string& name, dev_t device, ino_t inode);
 void ForgetOnTermination(dev_t device, ino_t inode);
+#endif
 
 }  // namespace platform
