@@ -2,9 +2,11 @@
 // whole stream and nothing else, passes every byte on unchanged, and its thread ends on
 // every way out.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -31,14 +33,20 @@ uint32_t Crc(const Bytes& data) {
   return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
-// The threads of this process, as the system lists them; -1 where it does not.
+// The threads of this process, as the system lists them; -1 where it does not. Windows
+// lists helper threads of the system's own among them, which come and go (under Wine one
+// stays once a second thread has run), so the count is not taken there.
 int ThreadCount() {
+#ifdef _WIN32
+  return -1;
+#else
   DIR* tasks = opendir("/proc/self/task");
   if (tasks == nullptr) return -1;
   int count = 0;
   while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
   closedir(tasks);
   return count;
+#endif
 }
 
 // Writes bytes through a tee in pieces of `piece` bytes and returns its proof; the
