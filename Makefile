@@ -1,11 +1,12 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing,
 # configure build/ and build what they need; nothing else needs to be set up by hand.
-# `make package` builds the Debian package. Each configuration is a preset of
-# CMakePresets.json, with its build folder: default (build/), package, bench and fuzz.
+# `make package` builds the Debian package, `make windows` the Windows build. Each
+# configuration is a preset of CMakePresets.json, with its build folder: default (build/),
+# package, windows, bench and fuzz.
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test package bench fuzz clean
+.PHONY: all deps configure build run test package windows bench fuzz clean
 
 all: build
 
@@ -46,6 +47,14 @@ package:
 	@cp $(PACKAGE_BUILD)/deb/zcn-converter_*.deb .
 	@ls zcn-converter_*.deb
 
+# The core, zcn-convert.exe and the core's tests for Windows, cross-built with MinGW-w64
+# and statically linked (the windows preset, in build-windows/); ctest --preset windows
+# runs the tests under Wine, and scripts/check-windows does all that and more.
+windows:
+	@scripts/install-deps --windows
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+
 bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
@@ -69,4 +78,4 @@ fuzz:
 	@exit $$(cat build-fuzz/fuzz.status)
 
 clean:
-	rm -rf build build-bench build-fuzz build-asan build-tsan $(PACKAGE_BUILD) zcn-converter_*.deb
+	rm -rf build build-bench build-fuzz build-asan build-tsan build-windows $(PACKAGE_BUILD) zcn-converter_*.deb
