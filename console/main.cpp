@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "console/ConsoleHost.h"
 #include "console/ConsoleOptions.h"
 #include "console/FileConversion.h"
+#include "platform/files/ProgramArguments.h"
 #include "platform/files/TerminationCleanup.h"
 
 namespace {
@@ -19,8 +19,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ConsoleOptions options =
-      ReadConsoleOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const ConsoleOptions options = ReadConsoleOptions(platform::ProgramArguments(argc, argv));
   switch (options.action) {
     case ConsoleOptions::Action::Help:
       std::fputs(ConsoleUsage().c_str(), stdout);
