@@ -19,6 +19,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::UseUtf8Output();
   const ConsoleOptions options = ReadConsoleOptions(platform::ProgramArguments(argc, argv));
   switch (options.action) {
     case ConsoleOptions::Action::Help:

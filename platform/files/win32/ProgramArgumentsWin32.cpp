@@ -17,4 +17,8 @@ std::vector<std::string> ProgramArguments(int, char**) {
   return utf8;
 }
 
+void UseUtf8Output() {
+  ::SetConsoleOutputCP(CP_UTF8);
+}
+
 }  // namespace platform
