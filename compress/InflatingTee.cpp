@@ -17,8 +17,12 @@ constexpr size_t kOutChunk = 262144;
 
 }  // namespace
 
-InflatingTee::InflatingTee(platform::TStream& destination)
-    : destination_(destination), inflater_([this] { InflateAll(); }) {}
+InflatingTee::InflatingTee(platform::TStream& destination) : destination_(destination) {
+  // Room for every block that can be in use at once, so the thread never has to allocate
+  // to give one back.
+  spare_.reserve(kMaxQueued + 2);
+  inflater_ = std::thread([this] { InflateAll(); });
+}
 
 InflatingTee::~InflatingTee() {
   Stop(false);
@@ -29,6 +33,9 @@ int32_t InflatingTee::Write(const void* buffer, int32_t count) {
   if (n <= 0) return n;
   written_ += n;
   std::unique_lock<std::mutex> lock(mutex_);
+  // Once finished, the tee only passes bytes on: nothing inflates them any more, and the
+  // proof already given stays as it was.
+  if (closing_) return n;
   changed_.wait(lock, [this] { return queued_.size() < kMaxQueued || dropping_; });
   std::vector<uint8_t> copy;
   if (!spare_.empty()) {

@@ -10,6 +10,10 @@
 
 #include "channel/ConversionHost.h"
 
+// The text as it may be shown on a terminal: control characters (C0, DEL and C1, which a
+// file name may hold and a terminal would act on) are written as \xNN escapes.
+std::string Printable(const std::string& text);
+
 class ConsoleHost : public ConversionHost {
  public:
   // quiet keeps only the boxes.

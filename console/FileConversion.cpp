@@ -28,18 +28,26 @@ std::string AbsoluteCleanPath(const std::string& path) {
 
 bool ConvertFile(const std::string& path, ConsoleHost& host) {
   ConversionState state;
+  // However the run ends, an exception included, the file's source and target are let go
+  // and the host is no longer busy: a failure that keeps the source open for another
+  // Convert in the window must not keep one descriptor per file in a long list.
+  struct RunEnd {
+    ConversionState& state;
+    ConsoleHost& host;
+    ~RunEnd() {
+      state.CloseTarget();
+      state.CloseSource();
+      state.ReleasePayload();
+      host.SetBusy(false);
+    }
+  } end{state, host};
+
   std::string openDir;
   CheckSourceFile(state, host, AbsoluteCleanPath(path), openDir);
   if (!state.SourceHeld()) return false;
 
   bool converted = false;
   host.SetBusy(true);
-  try {
-    platform::RunOnWorkerThread("ExtractThread", [&] { converted = RunConversion(state, host); });
-  } catch (...) {
-    host.SetBusy(false);
-    throw;
-  }
-  host.SetBusy(false);
+  platform::RunOnWorkerThread("ExtractThread", [&] { converted = RunConversion(state, host); });
   return converted;
 }

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       return kAllConverted;
     case ConsoleOptions::Action::UsageError:
       std::fprintf(stderr, "zcn-convert: %s\nTry 'zcn-convert --help' for more information.\n",
-                   options.problem.c_str());
+                   Printable(options.problem).c_str());
       return kUsageError;
     case ConsoleOptions::Action::Convert:
       break;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       if (!ConvertFile(file, host)) status = kSomeFailed;
     } catch (const std::exception& e) {
       // A worker that could not be started: this file is not converted, the next ones are.
-      std::fprintf(stderr, "zcn-convert: %s: %s\n", file.c_str(), e.what());
+      std::fprintf(stderr, "zcn-convert: %s: %s\n", Printable(file).c_str(), e.what());
       status = kSomeFailed;
     }
   }

@@ -95,14 +95,14 @@ struct CompressionStep {
   // the payload file, which writes it to "ser.tmp" while the next is read. The buffer is
   // not cleared first: the reads fill it, and a payload of tens of MiB should not be
   // written twice; the payload file lets it go once it is written, early in the
-  // compression. False when the source could not be read whole.
+  // compression. False when the source could not be read whole, or the writing of
+  // "ser.tmp" has already failed.
   bool ReadPayload(PayloadFile& file, uint8_t* payload, int64_t start, int32_t n) {
     const THandle source = state.SourceHandle;
     bool read = FileSeek(source, start, soFromBeginning) == start;
     for (int32_t at = 0; read && at < n; at += kPayloadPiece) {
       const int32_t count = std::min(kPayloadPiece, n - at);
-      read = FileRead(source, payload + at, count) == count;
-      if (read) file.Ready(int64_t{at} + count);
+      read = FileRead(source, payload + at, count) == count && file.Ready(int64_t{at} + count);
     }
     if (!read) file.NoMoreReady();
     return read;
@@ -214,11 +214,12 @@ struct CompressionStep {
     // payload to its end, or the stream it made is of a cut payload. The payload must also
     // be the one checked, and be in "ser.tmp" whole.
     if (result == 0 && payload->Seek(0, soFromCurrent) != n) result = -1;
-    if (payload != nullptr) {
+    // A run that failed or was cancelled gives up the rest of the writing at once.
+    if (result == 0) {
       const PayloadFile::Outcome written = payload->Finish();
-      payload.reset();
-      if (result == 0 && !PayloadProven(written, headCrc, n)) result = -1;
+      if (!PayloadProven(written, headCrc, n)) result = -1;
     }
+    payload.reset();
 
     if (result != 0) {
       const bool cancelled = result == kUserAbort && host.CancelRequested();

@@ -24,12 +24,14 @@ PayloadFile::PayloadFile(platform::TStream& file, std::unique_ptr<uint8_t[]> pay
 
 PayloadFile::~PayloadFile() {
   Stop(false);
+  payload_.reset();
 }
 
-void PayloadFile::Ready(int64_t end) {
+bool PayloadFile::Ready(int64_t end) {
   std::lock_guard<std::mutex> lock(mutex_);
   ready_ = end;
   changed_.notify_all();
+  return !ended_;
 }
 
 void PayloadFile::NoMoreReady() {
@@ -108,9 +110,11 @@ void PayloadFile::WriteAll() {
   } catch (...) {
     raised_ = std::current_exception();
   }
-  payload_.reset();
   std::lock_guard<std::mutex> lock(mutex_);
   outcome.written = written_ == length_;
+  // Every byte was made ready and written, so the reader is done with the buffer; in any
+  // other case it may still be reading into it, and the buffer goes with this object.
+  if (outcome.written) payload_.reset();
   outcome_ = outcome;
   ended_ = true;
   changed_.notify_all();

@@ -26,15 +26,17 @@ class PayloadFile : public platform::TStream {
   };
 
   // Starts the thread that writes payload's length bytes, as they are made ready, to file,
-  // which must outlive this object. The buffer is let go as soon as it is written. Raises
-  // when the thread cannot start.
+  // which must outlive this object. The buffer is let go as soon as all of it is written,
+  // else when this object is destroyed: the reader may still be filling it until then.
+  // Raises when the thread cannot start.
   PayloadFile(platform::TStream& file, std::unique_ptr<uint8_t[]> payload, int64_t length);
   // Stops the thread and waits for it; what was not written yet is dropped.
   ~PayloadFile() override;
 
   // The payload's first end bytes are in the buffer and may be written; every byte is,
-  // once end is the length.
-  void Ready(int64_t end);
+  // once end is the length. False once the writing has ended (a write failed): the reader
+  // then stops filling the buffer, which stays the object's until it is destroyed.
+  bool Ready(int64_t end);
   // The reader will make no more bytes ready (a read from the source failed).
   void NoMoreReady();
   // Waits until the thread has ended and tells how it went. What the file stream raised

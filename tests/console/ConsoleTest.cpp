@@ -21,7 +21,9 @@
 
 #include "channel/ConversionState.h"
 #include "channel/SourceCheck.h"
+#include "console/ConsoleHost.h"
 #include "console/ConsoleOptions.h"
+#include "console/FileConversion.h"
 #include "convert/ConversionPipeline.h"
 #include "support/ChannelFixture.h"
 #include "support/RecordingHost.h"
@@ -170,6 +172,29 @@ TEST(ConsoleOptionsTest, ReadsTheCommandLine) {
   }
 }
 
+// A terminal acts on control characters, and a file name may hold them: what the program
+// prints shows them as escapes, and leaves every other character as it is.
+TEST(ConsolePrintingTest, ControlCharactersAreShownAsEscapes) {
+  struct Row {
+    std::string text;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"A2_xx_sat.zcn Created", "A2_xx_sat.zcn Created"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {"tab\tnew\nline\r", "tab\\x09new\\x0aline\\x0d"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b2J"},  // U+009B, the one-character CSI
+      {"\xc3\xa9t\xc3\xa9 \xc2\xa0", "\xc3\xa9t\xc3\xa9 \xc2\xa0"},  // été and U+00A0 stay
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    EXPECT_EQ(Printable(row.text), row.shown);
+  }
+}
+
 TEST_F(ConsoleProgramTest, ConvertsAValidSourceAsTheWindowDoes) {
   const fixture::ChannelFixture made =
       fixture::ChannelFixture().Payload(fixture::ServicePayload(300000, 4));
@@ -273,6 +298,38 @@ TEST_F(ConsoleProgramTest, AReadOnlyOlderTargetIsKept) {
   EXPECT_EQ(ReadBytes(dir_ / "A2_xx_sat.zcn"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Names(dir_),
             (std::vector<std::string>{"A2_xx_sat.zcn", "err", "out", "sat.zcn", "work"}));
+}
+
+TEST_F(ConsoleProgramTest, ANameWithControlCharactersIsPrintedEscaped) {
+  const std::string name = "a\x1b[2Jb.zcn";
+  fixture::ChannelFixture().WriteFile((dir_ / name).string());
+  const Outcome run = Convert({dir_ / name});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, Lines{"Success: A2_xx_a\\x1b[2Jb.zcn Created"});
+  EXPECT_TRUE(fs::exists(dir_ / ("A2_xx_" + name)));
+}
+
+// A failure that the window survives with the source still open, for another Convert,
+// must not leave the console program holding one descriptor per file of a long list.
+TEST_F(ConsoleProgramTest, AFileThatFailsLeavesNoDescriptorOpen) {
+  fixture::ChannelFixture().WriteFile((dir_ / "sat.zcn").string());
+  // A "ser.tmp" that cannot be created: the compression step raises and reports.
+  fs::create_directory(work_ / "ser.tmp");
+  const fs::path previous = fs::current_path();
+  fs::current_path(work_);
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const auto before = openDescriptors();
+  ConsoleHost host(out, err, false);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(ConvertFile((dir_ / "sat.zcn").string(), host));
+  EXPECT_EQ(openDescriptors(), before);
+  std::fclose(out);
+  std::fclose(err);
+  fs::current_path(previous);
+  fs::remove(work_ / "ser.tmp");
 }
 
 TEST_F(ConsoleProgramTest, OneBadFileAmongSeveralLeavesTheOthersConverted) {

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,10 +64,14 @@ constexpr int64_t kLastPiece = 3;
 // it).
 class OneFault : public platform::TestSeam {
  public:
-  OneFault(IoCall call, Counts counts, int nth, IoVerdict verdict)
-      : call_(call), counts_(counts), nth_(nth), verdict_(verdict) {}
+  OneFault(IoCall call, Counts counts, int nth, IoVerdict verdict, bool slowReads)
+      : call_(call), counts_(counts), nth_(nth), verdict_(verdict), slowReads_(slowReads) {}
   IoVerdict OnIo(IoCall call, int64_t count) override {
     if (call == IoCall::FileFlush) flushed_ = true;
+    // Slow reads of the source keep its reader at work well after a fault in the writing.
+    if (slowReads_ && call == IoCall::FileRead) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const bool piece = count == kPiece || count == kLastPiece;
     const bool counted =
         call == call_ && (counts_ == Counts::Any || (counts_ == Counts::PayloadPieces) == piece);
@@ -80,6 +85,7 @@ class OneFault : public platform::TestSeam {
   Counts counts_;
   int nth_;  // 0: the first after the target's flush; -1: none
   IoVerdict verdict_;
+  bool slowReads_;
   std::atomic<int> seen_{0};
   std::atomic<bool> flushed_{false};
   std::atomic<bool> spent_{false};
@@ -179,6 +185,7 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
     Counts counts;
     int nth;  // 0: the first after the target's flush; -1: no fault
     IoVerdict verdict;
+    bool slowReads;
     bool cancel;
     Lines lines;
     std::vector<std::string> boxes;
@@ -189,61 +196,37 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
                             "Creating the New A2.xx ZARVO Channel File"};
   const std::vector<std::string> compressionError = {
       "Compression Error: Error[8] : Couldn't Compress the dat file!"};
+  // clang-format off
   const Row rows[] = {
-      {"the payload's write to ser.tmp fails",
-       IoCall::StreamWrite,
-       Counts::PayloadPieces,
-       2,
-       {IoVerdict::Fail},
-       false,
-       started,
-       compressionError},
-      {"the payload's last write falls short",
-       IoCall::StreamWrite,
-       Counts::PayloadPieces,
-       6,
-       {IoVerdict::Short, 1},
-       false,
-       started,
-       compressionError},
-      {"the compressor's write fails",
-       IoCall::StreamWrite,
-       Counts::OtherThanPayloadPieces,
-       1,
-       {IoVerdict::Fail},
-       false,
-       started,
-       compressionError},
+      {"the payload's write to ser.tmp fails", IoCall::StreamWrite, Counts::PayloadPieces, 2,
+       {IoVerdict::Fail}, false, false, started, compressionError},
+      // The writing fails while the source is still read into the buffer it writes from.
+      {"the payload's first write fails while the source is read", IoCall::StreamWrite,
+       Counts::PayloadPieces, 1, {IoVerdict::Fail}, true, false, started, compressionError},
+      {"the payload's last write falls short", IoCall::StreamWrite, Counts::PayloadPieces, 6,
+       {IoVerdict::Short, 1}, false, false, started, compressionError},
+      {"a read of the payload from the source fails", IoCall::FileRead, Counts::PayloadPieces, 2,
+       {IoVerdict::Fail}, false, false, started, compressionError},
+      // Raised while the payload's thread writes "ser.tmp".
+      {"comp_ser.tmp cannot be created", IoCall::StreamCreate, Counts::Any, 2, {IoVerdict::Fail},
+       true, false, started, compressionError},
+      {"the compressor's write fails", IoCall::StreamWrite, Counts::OtherThanPayloadPieces, 1,
+       {IoVerdict::Fail}, false, false, started, compressionError},
       // Its reads are the only stream reads until its output is read back.
-      {"the compressor's last read fails",
-       IoCall::StreamRead,
-       Counts::Any,
-       3,
-       {IoVerdict::Fail},
-       false,
-       started,
-       compressionError},
-      {"the user cancels",
-       IoCall::FileOpen,
-       Counts::Any,
-       -1,
-       {},
-       true,
-       {"Compressing the service file", "Conversion cancelled."},
-       {}},
-      {"the target's read-back falls short",
-       IoCall::FileRead,
-       Counts::Any,
-       0,
-       {IoVerdict::Short, 1},
-       false,
-       assembling,
+      {"the compressor's last read fails", IoCall::StreamRead, Counts::Any, 3, {IoVerdict::Fail},
+       false, false, started, compressionError},
+      {"the user cancels", IoCall::FileOpen, Counts::Any, -1, {}, false, true,
+       {"Compressing the service file", "Conversion cancelled."}, {}},
+      {"the target's read-back falls short", IoCall::FileRead, Counts::Any, 0,
+       {IoVerdict::Short, 1}, false, false, assembling,
        {"Error: Level[10] : Couldn't create New ZCN File."}},
   };
+  // clang-format on
+
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Open();
-    OneFault seam(row.call, row.counts, row.nth, row.verdict);
+    OneFault seam(row.call, row.counts, row.nth, row.verdict, row.slowReads);
     platform::InstallTestSeam(&seam);
     host_.cancelOnProgress = row.cancel;
     host_.progress.clear();
