@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-#include <cstring>
-#include <memory>
+#include <new>
 
 #include "compress/PayloadCheck.h"
 
@@ -17,32 +16,42 @@ constexpr size_t kOutChunk = 262144;
 
 }  // namespace
 
-InflatingTee::InflatingTee(platform::TStream& destination) : destination_(destination) {
+InflatingTee::InflatingTee(platform::TStream& destination, bool onItsOwnThread)
+    : destination_(destination), stream_(std::make_unique<z_stream>()) {
+  *stream_ = z_stream{};
+  ok_ = ::inflateInit(stream_.get()) == Z_OK;
+  out_.reset(new (std::nothrow) uint8_t[kOutChunk]);
+  ok_ = ok_ && out_ != nullptr;
+  if (!onItsOwnThread) return;
   // Room for every block that can be in use at once, so the thread never has to allocate
   // to give one back.
   spare_.reserve(kMaxQueued + 2);
-  inflater_ = std::thread([this] { InflateAll(); });
+  inflater_ = std::thread([this] { InflateQueued(); });
 }
 
 InflatingTee::~InflatingTee() {
   Stop(false);
+  ::inflateEnd(stream_.get());
 }
 
 int32_t InflatingTee::Write(const void* buffer, int32_t count) {
   const int32_t n = destination_.Write(buffer, count);
-  if (n <= 0) return n;
+  // Once finished, the tee only passes bytes on: the proof given stays as it was.
+  if (n <= 0 || finished_) return n;
   written_ += n;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (!inflater_.joinable()) {
+    Inflate(bytes, static_cast<size_t>(n));
+    return n;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  // Once finished, the tee only passes bytes on: nothing inflates them any more, and the
-  // proof already given stays as it was.
-  if (closing_) return n;
   changed_.wait(lock, [this] { return queued_.size() < kMaxQueued || dropping_; });
   std::vector<uint8_t> copy;
   if (!spare_.empty()) {
     copy = std::move(spare_.back());
     spare_.pop_back();
   }
-  copy.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + n);
+  copy.assign(bytes, bytes + n);
   queued_.push_back(std::move(copy));
   changed_.notify_all();
   return n;
@@ -60,8 +69,9 @@ int64_t InflatingTee::Size() {
 
 InflatingTee::Proof InflatingTee::Finish() {
   Stop(true);
+  finished_ = true;
   Proof proof = proof_;
-  if (moved_) proof.wholeStream = false;
+  proof.wholeStream = ok_ && ended_ && !moved_;
   return proof;
 }
 
@@ -75,18 +85,40 @@ void InflatingTee::Stop(bool drain) {
   if (inflater_.joinable()) inflater_.join();
 }
 
-// The thread: inflates each written block as it comes, keeping the CRC-32 of the stream
-// and of what it inflates to, until the writer is done. Any fault (a broken stream, bytes
-// after its end, memory) leaves the proof not whole; the blocks are still taken, so the
-// writer never waits for a thread that stopped.
-void InflatingTee::InflateAll() {
-  z_stream stream{};
-  bool ok = ::inflateInit(&stream) == Z_OK;
-  bool ended = false;
-  std::unique_ptr<uint8_t[]> out(ok ? new (std::nothrow) uint8_t[kOutChunk] : nullptr);
-  ok = ok && out != nullptr;
-  Proof proof;
+// Any fault (a broken stream, bytes after its end) leaves the proof not whole; the bytes
+// still count towards the stream's length and CRC.
+void InflatingTee::Inflate(const uint8_t* block, size_t size) {
+  proof_.streamSize += static_cast<int64_t>(size);
+  proof_.streamCrc = payload_check::Crc32(proof_.streamCrc, block, size);
+  if (ended_ && size > 0) ok_ = false;  // bytes after the end of the stream
+  z_stream& stream = *stream_;
+  stream.next_in = const_cast<Bytef*>(block);
+  stream.avail_in = static_cast<uInt>(size);
+  // Until the block is taken, and then until zlib holds no more output for it.
+  while (ok_ && !ended_) {
+    stream.next_out = out_.get();
+    stream.avail_out = static_cast<uInt>(kOutChunk);
+    const int result = ::inflate(&stream, Z_NO_FLUSH);
+    const size_t got = kOutChunk - stream.avail_out;
+    proof_.inflatedSize += static_cast<int64_t>(got);
+    proof_.inflatedCrc = payload_check::Crc32(proof_.inflatedCrc, out_.get(), got);
+    if (result == Z_STREAM_END) {
+      ended_ = true;
+      if (stream.avail_in > 0) ok_ = false;
+    } else if (result == Z_BUF_ERROR && stream.avail_in == 0) {
+      break;  // all taken, nothing held: the next block goes on
+    } else if (result != Z_OK) {
+      ok_ = false;
+    } else if (stream.avail_in == 0 && got < kOutChunk) {
+      break;
+    }
+  }
+}
 
+// The tee's thread: inflates each written block as it comes, until the writer is done.
+// The blocks are taken even after a fault, so the writer never waits for a thread that
+// stopped.
+void InflatingTee::InflateQueued() {
   for (;;) {
     std::vector<uint8_t> block;
     {
@@ -97,41 +129,8 @@ void InflatingTee::InflateAll() {
       queued_.pop_front();
       changed_.notify_all();
     }
-    proof.streamSize += static_cast<int64_t>(block.size());
-    proof.streamCrc = payload_check::Crc32(proof.streamCrc, block.data(), block.size());
-    if (ended && !block.empty()) ok = false;  // bytes after the end of the stream
-    stream.next_in = block.data();
-    stream.avail_in = static_cast<uInt>(block.size());
-    while (ok && !ended && stream.avail_in > 0) {
-      stream.next_out = out.get();
-      stream.avail_out = static_cast<uInt>(kOutChunk);
-      const int result = ::inflate(&stream, Z_NO_FLUSH);
-      const size_t got = kOutChunk - stream.avail_out;
-      proof.inflatedSize += static_cast<int64_t>(got);
-      proof.inflatedCrc = payload_check::Crc32(proof.inflatedCrc, out.get(), got);
-      if (result == Z_STREAM_END) {
-        ended = true;
-        if (stream.avail_in > 0) ok = false;
-      } else if (result != Z_OK) {
-        ok = false;
-      }
-    }
-    // The output may still be held inside zlib with all input taken: drain it.
-    while (ok && !ended && stream.avail_in == 0) {
-      stream.next_out = out.get();
-      stream.avail_out = static_cast<uInt>(kOutChunk);
-      const int result = ::inflate(&stream, Z_NO_FLUSH);
-      const size_t got = kOutChunk - stream.avail_out;
-      proof.inflatedSize += static_cast<int64_t>(got);
-      proof.inflatedCrc = payload_check::Crc32(proof.inflatedCrc, out.get(), got);
-      if (result == Z_STREAM_END) ended = true;
-      if (got == 0 || (result != Z_OK && result != Z_STREAM_END)) break;
-    }
+    Inflate(block.data(), block.size());
     std::lock_guard<std::mutex> lock(mutex_);
     spare_.push_back(std::move(block));
   }
-  ::inflateEnd(&stream);
-  proof.wholeStream = ok && ended;
-  std::lock_guard<std::mutex> lock(mutex_);
-  proof_ = proof;
 }

@@ -206,9 +206,10 @@ struct CompressionStep {
     TFileStream& compStream = temporaries.CreateCompressed();
     whole = compStream.Seek(0, soFromBeginning) == 0 && whole;
 
-    // The compressor writes "comp_ser.tmp" through a tee that inflates its output on the
-    // other core as it comes; released like the payload file.
-    auto tee = std::make_unique<InflatingTee>(compStream);
+    // The compressor writes "comp_ser.tmp" through a tee that inflates its output as it
+    // comes, on the other core for a payload of more than one piece; released like the
+    // payload file.
+    auto tee = std::make_unique<InflatingTee>(compStream, n > kPayloadPiece);
     int32_t result = whole ? zlib->Compress(payload.get(), tee.get(), kLevel) : -1;
     // The compressor takes a failed read for the end of the data: it must have read the
     // payload to its end, or the stream it made is of a cut payload. The payload must also

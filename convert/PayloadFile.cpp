@@ -20,7 +20,11 @@ constexpr int64_t kWritePiece = 1048576;
 
 PayloadFile::PayloadFile(platform::TStream& file, std::unique_ptr<uint8_t[]> payload,
                          int64_t length)
-    : file_(file), payload_(std::move(payload)), length_(length), writer_([this] { WriteAll(); }) {}
+    : file_(file), payload_(std::move(payload)), length_(length) {
+  // A payload of one piece is written at once as it is made ready: a thread would only
+  // cost its start.
+  if (length_ > kWritePiece) writer_ = std::thread([this] { WriteAll(); });
+}
 
 PayloadFile::~PayloadFile() {
   Stop(false);
@@ -28,10 +32,15 @@ PayloadFile::~PayloadFile() {
 }
 
 bool PayloadFile::Ready(int64_t end) {
+  if (!writer_.joinable() && !ended_) {
+    ready_ = end;
+    if (!WriteUpTo(end) || written_ == length_) End();
+    return !ended_ || outcome_.written;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   ready_ = end;
   changed_.notify_all();
-  return !ended_;
+  return !ended_ || outcome_.written;
 }
 
 void PayloadFile::NoMoreReady() {
@@ -43,6 +52,7 @@ void PayloadFile::NoMoreReady() {
 PayloadFile::Outcome PayloadFile::Finish() {
   Stop(true);
   if (raised_) std::rethrow_exception(raised_);
+  if (!ended_) End();
   return outcome_;
 }
 
@@ -80,42 +90,57 @@ int64_t PayloadFile::Seek(int64_t offset, int origin) {
   return readAt_;
 }
 
-// The thread: writes each stretch made ready, in pieces, as soon as it is, until the whole
-// payload is written or the reader makes no more ready. A write that falls short ends the
-// writing; the reader of the file then sees its end, and Finish tells.
+// Writes the payload from where the writing stands up to end, in pieces, taking its CRC
+// on the way. False when a write fell short; the writing then ends there.
+bool PayloadFile::WriteUpTo(int64_t end) {
+  while (written_ < end) {
+    const int64_t pieceEnd = std::min(end, written_ + kWritePiece);
+    const auto count = static_cast<int32_t>(pieceEnd - written_);
+    const uint8_t* bytes = payload_.get() + written_;
+    crc_ = payload_check::Crc32(crc_, bytes, static_cast<size_t>(count));
+    bool whole = false;
+    {
+      std::lock_guard<std::mutex> use(fileUse_);
+      whole =
+          file_.Seek(written_, soFromBeginning) == written_ && file_.Write(bytes, count) == count;
+    }
+    if (!whole) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_ = pieceEnd;
+    changed_.notify_all();
+  }
+  return true;
+}
+
+// The writing has ended, whole or not. Every byte was made ready and written when it is
+// whole, so the reader is done with the buffer; in any other case it may still be reading
+// into it, and the buffer goes with this object.
+void PayloadFile::End() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  outcome_.written = written_ == length_;
+  outcome_.crc = crc_;
+  if (outcome_.written) payload_.reset();
+  ended_ = true;
+  changed_.notify_all();
+}
+
+// The thread: writes each stretch made ready as soon as it is, until the whole payload is
+// written or the reader makes no more ready. A write that falls short ends the writing;
+// the reader of the file then sees its end, and Finish tells.
 void PayloadFile::WriteAll() {
-  Outcome outcome;
-  bool whole = true;
   try {
-    while (whole && written_ < length_) {
+    for (;;) {
       int64_t end = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return ready_ > written_ || noMore_; });
         if (dropping_ || ready_ == written_) break;
-        end = std::min(ready_, written_ + kWritePiece);
+        end = ready_;
       }
-      const auto count = static_cast<int32_t>(end - written_);
-      const uint8_t* bytes = payload_.get() + written_;
-      outcome.crc = payload_check::Crc32(outcome.crc, bytes, static_cast<size_t>(count));
-      {
-        std::lock_guard<std::mutex> use(fileUse_);
-        whole =
-            file_.Seek(written_, soFromBeginning) == written_ && file_.Write(bytes, count) == count;
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (whole) written_ = end;
-      changed_.notify_all();
+      if (!WriteUpTo(end) || written_ == length_) break;
     }
   } catch (...) {
     raised_ = std::current_exception();
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  outcome.written = written_ == length_;
-  // Every byte was made ready and written, so the reader is done with the buffer; in any
-  // other case it may still be reading into it, and the buffer goes with this object.
-  if (outcome.written) payload_.reset();
-  outcome_ = outcome;
-  ended_ = true;
-  changed_.notify_all();
+  End();
 }

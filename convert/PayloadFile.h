@@ -1,7 +1,8 @@
 #pragma once
 // "ser.tmp" as the compressor reads it: the service payload is written to the file on a
-// thread of its own, piece by piece as the source is read and in order, with its CRC-32
-// taken on the way, while the compressor already reads the file behind it. A read waits
+// thread of its own (at once, for a payload of a single piece), piece by piece as the
+// source is read and in order, with its CRC-32 taken on the way, while the compressor
+// already reads the file behind it. A read waits
 // until every byte it asks for is in the file, so the compressor reads exactly what it
 // would read from a finished file, in the same blocks; the write is thus hidden behind
 // the compression instead of coming before it.
@@ -34,8 +35,8 @@ class PayloadFile : public platform::TStream {
   ~PayloadFile() override;
 
   // The payload's first end bytes are in the buffer and may be written; every byte is,
-  // once end is the length. False once the writing has ended (a write failed): the reader
-  // then stops filling the buffer, which stays the object's until it is destroyed.
+  // once end is the length. False once the writing has failed: the reader then stops
+  // filling the buffer, which stays the object's until it is destroyed.
   bool Ready(int64_t end);
   // The reader will make no more bytes ready (a read from the source failed).
   void NoMoreReady();
@@ -54,6 +55,8 @@ class PayloadFile : public platform::TStream {
   int64_t Size() override { return length_; }
 
  private:
+  bool WriteUpTo(int64_t end);
+  void End();
   void WriteAll();
   void Stop(bool drain);
 
@@ -67,9 +70,10 @@ class PayloadFile : public platform::TStream {
   std::condition_variable changed_;
   int64_t ready_ = 0;
   int64_t written_ = 0;
+  uint32_t crc_ = 0;  // of the bytes written
   bool noMore_ = false;
   bool dropping_ = false;
-  bool ended_ = false;  // the thread has stopped writing, whole or not
+  bool ended_ = false;  // the writing has ended, whole or not
   Outcome outcome_;
   std::exception_ptr raised_;
   std::thread writer_;

@@ -51,9 +51,9 @@ int ThreadCount() {
 
 // Writes bytes through a tee in pieces of `piece` bytes and returns its proof; the
 // destination must receive exactly the same bytes.
-InflatingTee::Proof WriteThrough(const Bytes& bytes, size_t piece) {
+InflatingTee::Proof WriteThrough(const Bytes& bytes, size_t piece, bool onItsOwnThread) {
   fixture::TMemoryStream destination;
-  InflatingTee tee(destination);
+  InflatingTee tee(destination, onItsOwnThread);
   for (size_t at = 0; at < bytes.size(); at += piece) {
     const auto n = static_cast<int32_t>(std::min(piece, bytes.size() - at));
     EXPECT_EQ(tee.Write(bytes.data() + at, n), n);
@@ -90,10 +90,15 @@ TEST(InflatingTeeTest, ProvesOneWholeStreamAndNothingElse) {
       {"two streams", twice, false},
       {"nothing", Bytes(), false},
   };
+  struct Way {
+    size_t piece;
+    bool onItsOwnThread;
+  };
   for (const Row& row : rows) {
-    for (const size_t piece : {size_t{1} << 21, size_t{65521}}) {
-      SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(piece));
-      const InflatingTee::Proof proof = WriteThrough(row.bytes, piece);
+    for (const Way way : {Way{size_t{1} << 21, true}, Way{65521, true}, Way{65521, false}}) {
+      SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(way.piece) +
+                   (way.onItsOwnThread ? ", on its own thread" : ", on the writer's"));
+      const InflatingTee::Proof proof = WriteThrough(row.bytes, way.piece, way.onItsOwnThread);
       EXPECT_EQ(proof.streamSize, static_cast<int64_t>(row.bytes.size()));
       EXPECT_EQ(proof.streamCrc, Crc(row.bytes));
       // A changed byte may still inflate to the end; then what it inflates to differs.
@@ -108,7 +113,7 @@ TEST(InflatingTeeTest, ProvesOneWholeStreamAndNothingElse) {
 TEST(InflatingTeeTest, AMoveAwayFromTheEndSpoilsTheProof) {
   const Bytes stream = Deflate(fixture::ServicePayload(100000, 2));
   fixture::TMemoryStream destination;
-  InflatingTee tee(destination);
+  InflatingTee tee(destination, true);
   ASSERT_EQ(tee.Write(stream.data(), 100), 100);
   EXPECT_EQ(tee.Seek(0, platform::soFromBeginning), 0);
   ASSERT_EQ(tee.Write(stream.data(), static_cast<int32_t>(stream.size())),
@@ -129,7 +134,7 @@ TEST(InflatingTeeTest, ItsThreadEndsHoweverItIsLeft) {
     SCOPED_TRACE(written);
     {
       fixture::TMemoryStream destination;
-      InflatingTee tee(destination);
+      InflatingTee tee(destination, true);
       EXPECT_EQ(ThreadCount(), before + 1);
       for (size_t at = 0; at < written; at += 4096) {
         tee.Write(stream.data() + at, static_cast<int32_t>(std::min<size_t>(4096, written - at)));
