@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
-#ifndef _WIN32
-#include <dirent.h>
-#endif
 
 #include <algorithm>
 #include <string>
@@ -16,6 +13,7 @@
 #include "compress/InflatingTee.h"
 #include "support/ChannelFixture.h"
 #include "support/TMemoryStream.h"
+#include "support/ThreadCount.h"
 
 namespace {
 
@@ -31,22 +29,6 @@ Bytes Deflate(const Bytes& data) {
 
 uint32_t Crc(const Bytes& data) {
   return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-}
-
-// The threads of this process, as the system lists them; -1 where it does not. Windows
-// lists helper threads of the system's own among them, which come and go (under Wine one
-// stays once a second thread has run), so the count is not taken there.
-int ThreadCount() {
-#ifdef _WIN32
-  return -1;
-#else
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
-#endif
 }
 
 // Writes bytes through a tee in pieces of `piece` bytes and returns its proof; the
@@ -125,22 +107,19 @@ TEST(InflatingTeeTest, AMoveAwayFromTheEndSpoilsTheProof) {
 // thread ends with it: none is left behind.
 TEST(InflatingTeeTest, ItsThreadEndsHoweverItIsLeft) {
   const Bytes stream = Deflate(fixture::ServicePayload(4 * 1048576, 3));
-  // A thread started and ended first, so that the threads a sanitizer's runtime starts
-  // with the first one are there before the count.
-  std::thread([] {}).join();
-  const int before = ThreadCount();
+  const int before = fixture::ThreadCountBefore();
   if (before < 0) GTEST_SKIP() << "this system does not list a process's threads";
   for (const size_t written : {size_t{0}, stream.size() / 3, stream.size()}) {
     SCOPED_TRACE(written);
     {
       fixture::TMemoryStream destination;
       InflatingTee tee(destination, true);
-      EXPECT_EQ(ThreadCount(), before + 1);
+      EXPECT_EQ(fixture::ThreadCount(), before + 1);
       for (size_t at = 0; at < written; at += 4096) {
         tee.Write(stream.data() + at, static_cast<int32_t>(std::min<size_t>(4096, written - at)));
       }
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(fixture::ThreadCount(), before);
   }
 }
 

@@ -3,7 +3,6 @@
 // proof, and ends cleanly on every way a run ends: compressed, failed, cancelled, or with
 // a target that does not verify. No thread is left running and no file left behind.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -25,6 +24,7 @@
 #include "support/ChannelFixture.h"
 #include "support/RecordingHost.h"
 #include "support/TargetCheck.h"
+#include "support/ThreadCount.h"
 
 namespace fs = std::filesystem;
 using platform::IoCall;
@@ -33,16 +33,6 @@ using platform::IoVerdict;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The threads of this process, as the system lists them; -1 where it does not.
-int ThreadCount() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -101,10 +91,7 @@ class OverlappedWorkTest : public testing::Test {
     fs::current_path(dir_ / "work");  // where the temporary files go
     source_ = (dir_ / "sat.zcn").string();
     made_.WriteFile(source_);
-    // A thread started and ended first, so that the threads a sanitizer's runtime starts
-    // with the first one are there before the count.
-    std::thread([] {}).join();
-    threads_ = ThreadCount();
+    threads_ = fixture::ThreadCountBefore();
   }
   void TearDown() override {
     platform::InstallTestSeam(nullptr);
@@ -125,7 +112,7 @@ class OverlappedWorkTest : public testing::Test {
   // No thread of the run is left, and nothing but the source and the files named.
   void ExpectNothingLeft(const std::vector<std::string>& besideTheSource) {
     if (threads_ >= 0) {
-      EXPECT_EQ(ThreadCount(), threads_);
+      EXPECT_EQ(fixture::ThreadCount(), threads_);
     }
     std::vector<std::string> expected = besideTheSource;
     expected.push_back("sat.zcn");
