@@ -33,7 +33,6 @@ PayloadFile::~PayloadFile() {
 
 bool PayloadFile::Ready(int64_t end) {
   if (!writer_.joinable() && !ended_) {
-    ready_ = end;
     if (!WriteUpTo(end) || written_ == length_) End();
     return !ended_ || outcome_.written;
   }

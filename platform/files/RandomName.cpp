@@ -16,4 +16,9 @@ std::string RandomLetters(std::string::size_type count) {
   return letters;
 }
 
+std::string HiddenNameFor(const std::string& name) {
+  constexpr std::string::size_type kBaseMax = 200;
+  return "." + name.substr(0, kBaseMax) + "." + RandomLetters(8);
+}
+
 }  // namespace platform

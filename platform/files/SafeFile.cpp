@@ -17,12 +17,8 @@ namespace platform {
 
 namespace {
 
-// The longest part of a target's name that a hidden name keeps: with the leading dot, the
-// dot before the suffix and the suffix, it stays within 255 bytes.
-constexpr std::string::size_type kHiddenBaseMax = 200;
+// The random part of the probe's name.
 constexpr std::string::size_type kSuffixLength = 8;
-// Another hidden name is tried only when one is taken.
-constexpr int kNameAttempts = 16;
 
 // An unnamed file is only of use if it can be named once whole: the file system must
 // have links, and the process a way to link a file by its descriptor. That is found out
@@ -83,24 +79,16 @@ bool SafeFile::CreateUnnamed() {
   }
   fd_ = fd;
   unnamed_ = true;
-  hidden_ = "." + name_.substr(0, kHiddenBaseMax) + "." + RandomLetters(kSuffixLength);
+  hidden_ = HiddenNameFor(name_);
   return true;
 }
 
 // Where there are no unnamed files, a new name nobody can guess, created exclusively.
 bool SafeFile::CreateHidden() {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate =
-        "." + name_.substr(0, kHiddenBaseMax) + "." + RandomLetters(kSuffixLength);
-    const int fd = detail::CreateNewAt(folder_.Fd(), candidate);
-    if (fd >= 0) {
-      fd_ = fd;
-      hidden_ = candidate;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  return false;
+  fd_ = CreateUnderHiddenName(name_, hidden_, [this](const std::string& candidate) {
+    return detail::CreateNewAt(folder_.Fd(), candidate);
+  });
+  return fd_ >= 0;
 }
 
 // Once on the disk, the file's pages are let go from the cache, so that what is read

@@ -26,6 +26,7 @@
 #include "console/FileConversion.h"
 #include "convert/ConversionPipeline.h"
 #include "support/ChannelFixture.h"
+#include "support/FileBytes.h"
 #include "support/RecordingHost.h"
 #include "support/TargetCheck.h"
 
@@ -56,25 +57,6 @@ Lines ReadLines(const fs::path& path) {
   Lines lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct Outcome {
@@ -139,7 +121,7 @@ Bytes ConvertInProcess(const fs::path& source) {
   host.busy = 1;
   EXPECT_TRUE(RunConversion(state, host)) << testing::PrintToString(host.boxes);
   const fs::path target = source.parent_path() / ("A2_xx_" + source.filename().string());
-  Bytes bytes = ReadBytes(target);
+  Bytes bytes = ReadFileBytes(target);
   fs::remove(target);
   return bytes;
 }
@@ -206,20 +188,20 @@ TEST_F(ConsoleProgramTest, ConvertsAValidSourceAsTheWindowDoes) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Join(kOpened, kConverted));
   EXPECT_EQ(run.err, Lines{"Success: A2_xx_sat.zcn Created"});
-  const Bytes target = ReadBytes(dir_ / "A2_xx_sat.zcn");
+  const Bytes target = ReadFileBytes(dir_ / "A2_xx_sat.zcn");
   EXPECT_EQ(fixture::TargetProblem(target, made), "");
   EXPECT_TRUE(target == expected) << "the target differs from the in-process conversion";
-  EXPECT_EQ(ReadBytes(dir_ / "sat.zcn"), source);
+  EXPECT_EQ(ReadFileBytes(dir_ / "sat.zcn"), source);
   // Nothing else is left: no temporary file, no hidden target.
-  EXPECT_EQ(Names(dir_),
+  EXPECT_EQ(FolderNames(dir_),
             (std::vector<std::string>{"A2_xx_sat.zcn", "err", "out", "sat.zcn", "work"}));
-  EXPECT_TRUE(Names(work_).empty());
+  EXPECT_TRUE(FolderNames(work_).empty());
 
   const Outcome quiet = Convert({"--quiet", dir_ / "sat.zcn"});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_TRUE(quiet.out.empty());
   EXPECT_EQ(quiet.err, Lines{"Success: A2_xx_sat.zcn Created"});
-  EXPECT_EQ(ReadBytes(dir_ / "A2_xx_sat.zcn"), expected);
+  EXPECT_EQ(ReadFileBytes(dir_ / "A2_xx_sat.zcn"), expected);
 }
 
 // Each way a source is refused gives the window's box and status lines, status 1, no
@@ -266,18 +248,18 @@ TEST_F(ConsoleProgramTest, RefusedSourcesGiveTheWindowsOutcomes) {
     const fs::path source = dir_ / row.file;
     const Bytes bytes = row.made.WriteFile(source.string());
     const fs::path target = dir_ / (std::string("A2_xx_") + row.file);
-    WriteBytes(target, {'o', 'l', 'd'});
+    WriteFileBytes(target, {'o', 'l', 'd'});
 
     const Outcome run = Convert({source});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
-    EXPECT_EQ(ReadBytes(source), bytes);
-    EXPECT_EQ(ReadBytes(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(source), bytes);
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{'o', 'l', 'd'}));
     fs::remove(source);
     fs::remove(target);
   }
-  EXPECT_TRUE(Names(work_).empty());
+  EXPECT_TRUE(FolderNames(work_).empty());
 
   const Outcome missing = Convert({dir_ / "missing.zcn"});
   EXPECT_EQ(missing.status, 1);
@@ -286,7 +268,7 @@ TEST_F(ConsoleProgramTest, RefusedSourcesGiveTheWindowsOutcomes) {
 
 TEST_F(ConsoleProgramTest, AReadOnlyOlderTargetIsKept) {
   fixture::ChannelFixture().WriteFile((dir_ / "sat.zcn").string());
-  WriteBytes(dir_ / "A2_xx_sat.zcn", {'o', 'l', 'd'});
+  WriteFileBytes(dir_ / "A2_xx_sat.zcn", {'o', 'l', 'd'});
   fs::permissions(dir_ / "A2_xx_sat.zcn", fs::perms::owner_read | fs::perms::group_read);
 
   const Outcome run = Convert({dir_ / "sat.zcn"});
@@ -295,8 +277,8 @@ TEST_F(ConsoleProgramTest, AReadOnlyOlderTargetIsKept) {
                                     "Compression of the Service DataBase Finished",
                                     "Creating the New A2.xx ZARVO Channel File"}));
   EXPECT_EQ(run.err, Lines{"Error: Level[9] : Couldn't create New ZCN File."});
-  EXPECT_EQ(ReadBytes(dir_ / "A2_xx_sat.zcn"), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(Names(dir_),
+  EXPECT_EQ(ReadFileBytes(dir_ / "A2_xx_sat.zcn"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(FolderNames(dir_),
             (std::vector<std::string>{"A2_xx_sat.zcn", "err", "out", "sat.zcn", "work"}));
 }
 
@@ -347,8 +329,8 @@ TEST_F(ConsoleProgramTest, OneBadFileAmongSeveralLeavesTheOthersConverted) {
   EXPECT_EQ(run.err, (Lines{"Success: A2_xx_one.zcn Created",
                             "CRC Error: Error[4] : Wrong CRC, The file is corrupted!",
                             "Success: A2_xx_two.zcn Created"}));
-  EXPECT_EQ(fixture::TargetProblem(ReadBytes(dir_ / "A2_xx_one.zcn"), first), "");
-  EXPECT_EQ(fixture::TargetProblem(ReadBytes(dir_ / "A2_xx_two.zcn"), second), "");
+  EXPECT_EQ(fixture::TargetProblem(ReadFileBytes(dir_ / "A2_xx_one.zcn"), first), "");
+  EXPECT_EQ(fixture::TargetProblem(ReadFileBytes(dir_ / "A2_xx_two.zcn"), second), "");
   EXPECT_FALSE(fs::exists(dir_ / "A2_xx_bad.zcn"));
 }
 
@@ -382,7 +364,7 @@ TEST_F(ConsoleProgramTest, ASignalDuringAConversionLeavesNothingBehind) {
       .WriteFile((dir_ / "big.zcn").string());
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
-    WriteBytes(dir_ / "A2_xx_big.zcn", {'o', 'l', 'd'});
+    WriteFileBytes(dir_ / "A2_xx_big.zcn", {'o', 'l', 'd'});
     const pid_t child = Start({dir_ / "big.zcn"});
     // Once "comp_ser.tmp" stands, the compressor is at work.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -393,10 +375,10 @@ TEST_F(ConsoleProgramTest, ASignalDuringAConversionLeavesNothingBehind) {
     kill(child, signal);
     const Outcome run = Wait(child);
     EXPECT_EQ(run.status, -signal);
-    EXPECT_TRUE(Names(work_).empty()) << testing::PrintToString(Names(work_));
-    EXPECT_EQ(Names(dir_),
+    EXPECT_TRUE(FolderNames(work_).empty()) << testing::PrintToString(FolderNames(work_));
+    EXPECT_EQ(FolderNames(dir_),
               (std::vector<std::string>{"A2_xx_big.zcn", "big.zcn", "err", "out", "work"}));
-    EXPECT_EQ(ReadBytes(dir_ / "A2_xx_big.zcn"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(dir_ / "A2_xx_big.zcn"), (Bytes{'o', 'l', 'd'}));
   }
 }
 

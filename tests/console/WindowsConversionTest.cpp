@@ -18,6 +18,7 @@
 #include "channel/SourceCheck.h"
 #include "convert/ConversionPipeline.h"
 #include "support/ChannelFixture.h"
+#include "support/FileBytes.h"
 #include "support/RecordingHost.h"
 #include "support/TargetCheck.h"
 
@@ -36,17 +37,6 @@ std::string Utf8(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 Lines ReadLines(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   Lines lines;
@@ -55,15 +45,6 @@ Lines ReadLines(const fs::path& path) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// Every name in a folder, hidden ones included.
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(Utf8(entry.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct Outcome {
@@ -144,7 +125,7 @@ Bytes ConvertInProcess(const fs::path& source, const fs::path& target, Lines& bo
   host.busy = 1;
   if (state.SourceHeld()) RunConversion(state, host);
   boxes = host.boxes;
-  return ReadBytes(target);
+  return ReadFileBytes(target);
 }
 
 TEST_F(WindowsConversionTest, TheCoreAndTheProgramWriteTheSameTargetOverAnOlderOne) {
@@ -154,25 +135,25 @@ TEST_F(WindowsConversionTest, TheCoreAndTheProgramWriteTheSameTargetOverAnOlderO
   const std::string name = kGreek + ".zcn";
   const fs::path sourcePath = dir_ / fs::u8path(name);
   const fs::path targetPath = dir_ / fs::u8path("A2_xx_" + name);
-  WriteBytes(sourcePath, source);
-  WriteBytes(targetPath, {'o', 'l', 'd'});
+  WriteFileBytes(sourcePath, source);
+  WriteFileBytes(targetPath, {'o', 'l', 'd'});
 
   Lines boxes;
   const Bytes expected = ConvertInProcess(sourcePath, targetPath, boxes);
   EXPECT_EQ(boxes, Lines{"Success: A2_xx_" + name + " Created"});
   EXPECT_EQ(fixture::TargetProblem(expected, made), "");
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"A2_xx_" + name, "work", name}));
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"A2_xx_" + name, "work", name}));
 
   // Named as a Windows user names it, with backslashes.
-  WriteBytes(targetPath, {'o', 'l', 'd'});
+  WriteFileBytes(targetPath, {'o', 'l', 'd'});
   const auto native = sourcePath.u8string();
   const Outcome run = Run({std::string(native.begin(), native.end())});
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.err, Lines{"Success: A2_xx_" + name + " Created"});
-  EXPECT_TRUE(ReadBytes(targetPath) == expected) << "the program wrote another target";
-  EXPECT_EQ(ReadBytes(sourcePath), source);
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"A2_xx_" + name, "work", name}));
-  EXPECT_TRUE(Names(work_).empty()) << "a temporary file was left in the current directory";
+  EXPECT_TRUE(ReadFileBytes(targetPath) == expected) << "the program wrote another target";
+  EXPECT_EQ(ReadFileBytes(sourcePath), source);
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"A2_xx_" + name, "work", name}));
+  EXPECT_TRUE(FolderNames(work_).empty()) << "a temporary file was left in the current directory";
 }
 
 // An older target that may not be replaced (read-only, or held open by another program)
@@ -180,10 +161,10 @@ TEST_F(WindowsConversionTest, TheCoreAndTheProgramWriteTheSameTargetOverAnOlderO
 TEST_F(WindowsConversionTest, AnOlderTargetThatMayNotBeReplacedIsKept) {
   const fs::path sourcePath = dir_ / "sat.zcn";
   const fs::path targetPath = dir_ / "A2_xx_sat.zcn";
-  WriteBytes(sourcePath, fixture::ChannelFixture().Build());
+  WriteFileBytes(sourcePath, fixture::ChannelFixture().Build());
   for (const bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "read-only" : "held");
-    WriteBytes(targetPath, {'o', 'l', 'd'});
+    WriteFileBytes(targetPath, {'o', 'l', 'd'});
     HANDLE holder = INVALID_HANDLE_VALUE;
     if (readOnly) {
       SetFileAttributesW(targetPath.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -197,15 +178,15 @@ TEST_F(WindowsConversionTest, AnOlderTargetThatMayNotBeReplacedIsKept) {
     SetFileAttributesW(targetPath.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(run.status, 1u);
     EXPECT_EQ(run.err, Lines{"Error: Level[9] : Couldn't create New ZCN File."});
-    EXPECT_EQ(ReadBytes(targetPath), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"A2_xx_sat.zcn", "sat.zcn", "work"}));
-    EXPECT_TRUE(Names(work_).empty());
+    EXPECT_EQ(ReadFileBytes(targetPath), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"A2_xx_sat.zcn", "sat.zcn", "work"}));
+    EXPECT_TRUE(FolderNames(work_).empty());
   }
 }
 
 TEST_F(WindowsConversionTest, ASourceHeldByAnotherProgramIsNotOpened) {
   const fs::path sourcePath = dir_ / "sat.zcn";
-  WriteBytes(sourcePath, fixture::ChannelFixture().Build());
+  WriteFileBytes(sourcePath, fixture::ChannelFixture().Build());
   const HANDLE holder = CreateFileW(sourcePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
@@ -213,7 +194,7 @@ TEST_F(WindowsConversionTest, ASourceHeldByAnotherProgramIsNotOpened) {
   CloseHandle(holder);
   EXPECT_EQ(run.status, 1u);
   EXPECT_EQ(run.err, Lines{"File Error: Error[1] : Couldn't open ZARVO channel file."});
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"sat.zcn", "work"}));
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"sat.zcn", "work"}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "convert/ConversionPipeline.h"
 #include "platform/seam/TestSeam.h"
 #include "support/ChannelFixture.h"
+#include "support/FileBytes.h"
 #include "support/RecordingHost.h"
 #include "support/TargetCheck.h"
 #include "support/ThreadCount.h"
@@ -33,15 +34,6 @@ using platform::IoVerdict;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Which transfers of a kind a fault counts: the payload's writes to "ser.tmp" come in
 // pieces of 1 MiB and a last one of 3 bytes, the compressor's in other sizes.
@@ -118,8 +110,8 @@ class OverlappedWorkTest : public testing::Test {
     expected.push_back("sat.zcn");
     expected.push_back("work");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Names(dir_), expected);
-    EXPECT_TRUE(Names(dir_ / "work").empty());
+    EXPECT_EQ(FolderNames(dir_), expected);
+    EXPECT_TRUE(FolderNames(dir_ / "work").empty());
   }
 
   // Several blocks of the compressor's, so that its output comes in pieces.

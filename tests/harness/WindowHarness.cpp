@@ -39,17 +39,6 @@ bool WaitUntilIdle(int timeoutMs) {
   return QTest::qWaitFor([] { return Busy == 0 && MYThread == nullptr; }, timeoutMs);
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {
   char buffer[PATH_MAX] = {};
   if (getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;

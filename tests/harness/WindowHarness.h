@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
+
 // A fresh main window, made the way the program makes it, with the conversion state
 // and the busy flag back at their start values. Shown, so it takes input.
 void MakeMainWindow();
@@ -15,9 +17,6 @@ std::vector<std::string> LogLines();
 
 // Spins the event loop until no conversion runs (Busy 0 and no worker); false on time-out.
 bool WaitUntilIdle(int timeoutMs = 20000);
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Changes the process's current directory for the scope (the temporary files of a
 // conversion are made there).

@@ -6,30 +6,12 @@
 
 #include <io.h>
 
-#include <utility>
-
 #include "Win32Files.h"
 #include "platform/files/Folder.h"
 #include "platform/files/Paths.h"
 #include "platform/seam/TestSeam.h"
 
 namespace platform {
-
-Folder::~Folder() {
-  Close();
-}
-
-Folder::Folder(Folder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
 
 Folder Folder::Of(const std::string& path) {
   const std::string folder = ExtractFilePath(path);

@@ -21,12 +21,6 @@ namespace platform {
 
 namespace {
 
-// As on Linux: the hidden name keeps at most this much of the target's name, so that it
-// stays within 255 characters.
-constexpr std::string::size_type kHiddenBaseMax = 200;
-constexpr std::string::size_type kSuffixLength = 8;
-constexpr int kNameAttempts = 16;
-
 // The native form of a long path (\\?\C:\... becomes \??\C:\...), which the rename by
 // handle takes as the full name of the file's new place.
 std::wstring NativePath(const std::wstring& longPath) {
@@ -57,18 +51,10 @@ bool SafeFile::Create() {
 // The file gets what its folder hands down, as a new file there would: while it is
 // written, being held unshared keeps everyone else out of it.
 bool SafeFile::CreateHidden() {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate =
-        "." + name_.substr(0, kHiddenBaseMax) + "." + RandomLetters(kSuffixLength);
-    const int fd = win32::CreateNewIn(folder_.Fd(), candidate, FILE_ATTRIBUTE_HIDDEN, false);
-    if (fd >= 0) {
-      fd_ = fd;
-      hidden_ = candidate;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  return false;
+  fd_ = CreateUnderHiddenName(name_, hidden_, [this](const std::string& candidate) {
+    return win32::CreateNewIn(folder_.Fd(), candidate, FILE_ATTRIBUTE_HIDDEN, false);
+  });
+  return fd_ >= 0;
 }
 
 // Windows has no way to drop a file's cached pages, so the read-back that follows may
