@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/application/Boxes.h"
+#include "platform/application/FontConfigurationLoad.h"
 #include "platform/application/GuiStartGuard.h"
 #include "platform/application/MessageBoxDialog.h"
 #include "platform/files/Exceptions.h"
@@ -88,6 +89,9 @@ void TApplication::Initialize() {
   static const bool exitHookRegistered = std::atexit(&TApplication::OnProcessExit) == 0;
   (void)exitHookRegistered;
   if (QApplication::instance() == nullptr) {
+    // Loads on a second core while the GUI connects to the display, and is loaded when
+    // the window's first control measures its text.
+    const FontConfigurationLoad fonts;
     const GuiStartGuard guard(programName);
     app_ = std::make_unique<GuardedApplication>(argumentCount, arguments);
   }
