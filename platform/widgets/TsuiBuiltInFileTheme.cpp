@@ -35,19 +35,50 @@ QImage DrawPicture(const QString& name, QSize size, qreal ratio) {
 
 TsuiBuiltInFileTheme::TsuiBuiltInFileTheme(QObject* parent) : QObject(parent) {}
 
-TsuiBuiltInFileTheme::~TsuiBuiltInFileTheme() = default;
+TsuiBuiltInFileTheme::~TsuiBuiltInFileTheme() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    orders_.clear();
+  }
+  if (worker_.joinable()) worker_.join();
+}
 
 void TsuiBuiltInFileTheme::Prepare(const QString& name, QSize size, qreal ratio) {
   const QString key = PictureKey(name, size, ratio);
   if (cache_.contains(key) || drawing_.count(key) != 0) return;
-  try {
-    lastStarted_ = std::async(std::launch::async, [previous = lastStarted_, name, size, ratio] {
-                     if (previous.valid()) previous.wait();
-                     return DrawPicture(name, size, ratio);
-                   }).share();
-    drawing_.emplace(key, lastStarted_);
-  } catch (const std::system_error&) {
-    // No thread to spare: Picture draws it when it is asked for, as it would unprepared.
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Order& order = orders_.emplace_back(Order{name, size, ratio, {}});
+  std::future<QImage> picture = order.picture.get_future();
+  if (!workerRunning_) {
+    // A worker that found no more orders has ended, or is about to without the lock.
+    if (worker_.joinable()) worker_.join();
+    try {
+      worker_ = std::thread([this] { DrawOrders(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: Picture draws it when it is asked for, as it would unprepared.
+      orders_.pop_back();
+      return;
+    }
+    workerRunning_ = true;
+  }
+  drawing_.emplace(key, std::move(picture));
+}
+
+void TsuiBuiltInFileTheme::DrawOrders() {
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (orders_.empty()) {
+      workerRunning_ = false;
+      return;
+    }
+    Order order = std::move(orders_.front());
+    orders_.pop_front();
+    lock.unlock();
+    try {
+      order.picture.set_value(DrawPicture(order.name, order.size, order.ratio));
+    } catch (...) {
+      order.picture.set_exception(std::current_exception());
+    }
   }
 }
 

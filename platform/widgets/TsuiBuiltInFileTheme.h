@@ -9,8 +9,11 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <deque>
 #include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -18,7 +21,7 @@ class TsuiBuiltInFileTheme : public QObject {
   Q_OBJECT
  public:
   explicit TsuiBuiltInFileTheme(QObject* parent = nullptr);
-  // Waits for the pictures still being drawn ahead.
+  // Waits for the picture being drawn ahead; those not yet begun are dropped.
   ~TsuiBuiltInFileTheme() override;
 
   // The skin's picture `name` (for example "title-left") for the given size in logical
@@ -26,8 +29,8 @@ class TsuiBuiltInFileTheme : public QObject {
   // it stays sharp on a scaled screen: the pixmap has size × ratio pixels.
   QPixmap Picture(const QString& name, QSize size, qreal ratio) const;
 
-  // Starts drawing the picture that Picture(name, size, ratio) will be asked for on a
-  // worker thread, so that a control made now finds it ready when it is first painted
+  // Starts drawing the picture that Picture(name, size, ratio) will be asked for on the
+  // skin's worker thread, so that a control made now finds it ready when it is first painted
   // instead of drawing it then; the window's first frame waits for no picture that the
   // start-up had time to draw meanwhile.
   void Prepare(const QString& name, QSize size, qreal ratio);
@@ -69,12 +72,25 @@ class TsuiBuiltInFileTheme : public QObject {
   static QString MessageDialogStyleSheet();
 
  private:
+  struct Order {
+    QString name;
+    QSize size;
+    qreal ratio;
+    std::promise<QImage> picture;
+  };
+  // The worker's loop: draws the orders in turn and ends when none is left, so that no
+  // thread waits idle once the window is built.
+  void DrawOrders();
+
   mutable QHash<QString, QPixmap> cache_;
-  // The pictures Prepare started, by the key of cache_, until Picture takes them.
-  mutable std::map<QString, std::shared_future<QImage>> drawing_;
-  // The last picture Prepare started: each waits for the one before it, so that at most
-  // one worker draws while the window is being built.
-  std::shared_future<QImage> lastStarted_;
+  // The pictures Prepare ordered, by the key of cache_, until Picture takes them.
+  mutable std::map<QString, std::future<QImage>> drawing_;
+  // One worker draws the orders in turn: one thread for all of the window's pictures,
+  // and one core left to the thread that builds the window.
+  std::mutex mutex_;
+  std::deque<Order> orders_;    // guarded by mutex_
+  bool workerRunning_ = false;  // guarded by mutex_
+  std::thread worker_;
 };
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 #include "platform/widgets/TsuiTitleButton.h"
 #include "tests/harness/ScriptedSeam.h"
 #include "tests/harness/WindowHarness.h"
+#include "tests/support/ThreadCount.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ class MainWindowTest : public QObject {
   void skinIsDrawnAtTheScreensRatio();
   void skinPicturesAtEveryRatio_data();
   void skinPicturesAtEveryRatio();
+  void skinPicturesDrawnAheadInTurn();
   void keysPressFocusedButtons_data();
   void keysPressFocusedButtons();
   void focusIsShown_data();
@@ -373,6 +375,23 @@ void MainWindowTest::skinPicturesAtEveryRatio_data() {
   QTest::addRow("banner at 2.00, drawn ahead at 1.00") << "banner" << QSize(473, 57) << 2.0 << 1.0;
 }
 
+namespace {
+// The skin's vector picture drawn straight into `pixels`, to compare a theme's with.
+QImage SharpPicture(const QString& picture, QSize pixels) {
+  QImage sharp(pixels, QImage::Format_ARGB32_Premultiplied);
+  sharp.fill(Qt::transparent);
+  QPainter painter(&sharp);
+  QSvgRenderer(QStringLiteral(":/skin/%1.svg").arg(picture)).render(&painter);
+  return sharp;
+}
+
+QImage PixelsOf(const QPixmap& picture) {
+  QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  pixels.setDevicePixelRatio(1);
+  return pixels;
+}
+}  // namespace
+
 // A picture for a scaled screen has the ratio's pixels, and they are the vector picture
 // drawn at that size.
 void MainWindowTest::skinPicturesAtEveryRatio() {
@@ -386,16 +405,34 @@ void MainWindowTest::skinPicturesAtEveryRatio() {
   const QSize pixels = (QSizeF(size) * ratio).toSize();
   QCOMPARE(drawn.size(), pixels);
   QCOMPARE(drawn.devicePixelRatio(), ratio);
+  QCOMPARE(PixelsOf(drawn), SharpPicture(picture, pixels));
+}
 
-  QImage sharp(pixels, QImage::Format_ARGB32_Premultiplied);
-  sharp.fill(Qt::transparent);
+// Pictures ordered one after another are drawn ahead in turn, each the one asked for, and
+// taken in any order; the worker ends when no order is left and starts again for the
+// next. A theme that goes with orders still waiting drops them and leaves no thread.
+void MainWindowTest::skinPicturesDrawnAheadInTurn() {
+  const int threadsBefore = fixture::ThreadCountBefore();
+  const std::vector<std::pair<QString, QSize>> pictures{{"banner", QSize(473, 57)},
+                                                        {"glyph-open", QSize(28, 28)},
+                                                        {"glyph-convert", QSize(28, 28)},
+                                                        {"title-left", QSize(323, 50)}};
   {
-    QPainter painter(&sharp);
-    QSvgRenderer(QStringLiteral(":/skin/%1.svg").arg(picture)).render(&painter);
+    platform::TsuiBuiltInFileTheme theme;
+    for (const auto& [picture, size] : pictures) theme.Prepare(picture, size, 1.5);
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+      const QSize pixels = (QSizeF(it->second) * 1.5).toSize();
+      QCOMPARE(PixelsOf(theme.Picture(it->first, it->second, 1.5)),
+               SharpPicture(it->first, pixels));
+    }
+    QTRY_COMPARE(fixture::ThreadCount(), threadsBefore);
+
+    theme.Prepare("banner", QSize(473, 57), 2.0);
+    QCOMPARE(PixelsOf(theme.Picture("banner", QSize(473, 57), 2.0)),
+             SharpPicture("banner", QSize(946, 114)));
+    for (const auto& [picture, size] : pictures) theme.Prepare(picture, size, 3.0);
   }
-  QImage shown = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  shown.setDevicePixelRatio(1);
-  QCOMPARE(shown, sharp);
+  QCOMPARE(fixture::ThreadCount(), threadsBefore);
 }
 
 void MainWindowTest::keysPressFocusedButtons_data() {
