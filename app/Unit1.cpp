@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "app/VersionInfo.h"
 #include "channel/ConversionState.h"
 #include "platform/application/BoxCodes.h"
 #include "platform/application/Shell.h"
@@ -65,9 +66,6 @@ void TForm1::createWindow() {
   setObjectName("Form1");
   setFont(DialogFont());
   setPalette(QPalette(TColorToQColor(clBtnFace)));
-  // The application's icon, which version_info::Apply has read already: each reading
-  // decodes every size of it.
-  setWindowIcon(QApplication::windowIcon());
   suiBuiltInFileTheme1 = new TsuiBuiltInFileTheme(this);
 }
 
@@ -79,7 +77,6 @@ void TForm1::createFrame() {
   suiForm1->setToolTip(kCaption);
   suiForm1->SetColor(kFormColor);
   suiForm1->SetCaptionFont(SkinFont("Tahoma", 11, true), kCaptionColor);
-  suiForm1->SetIcon(windowIcon());
 }
 
 void TForm1::createBanner() {
@@ -231,6 +228,15 @@ void TForm1::connectWindowEvents() {
   SetFixedClientSize(474, 512);
 }
 
+// The application's icon, for the window, its caption bar and every box: the last part,
+// as its pictures were read on a second core while the rest of the window was built.
+void TForm1::showIcon() {
+  const QIcon icon = version_info::MainIcon();
+  QApplication::setWindowIcon(icon);
+  setWindowIcon(icon);
+  suiForm1->SetIcon(icon);
+}
+
 namespace {
 
 // The one local file that a drag carries, or nothing when it carries anything else:
@@ -271,6 +277,7 @@ TForm1::TForm1() {
   describeControls();
   createShortcuts();
   connectWindowEvents();
+  showIcon();
   SetConversionHost(this);
 }
 

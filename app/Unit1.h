@@ -81,6 +81,7 @@ class TForm1 : public platform::TForm, public ConversionHost {
   void describeControls();
   void createShortcuts();
   void connectWindowEvents();
+  void showIcon();
   void ShowRunUnderWay(bool running);
 
  protected:

@@ -14,9 +14,10 @@ class QIcon;
 
 namespace version_info {
 
-// The icon MAINICON in its five sizes.
+// The icon MAINICON in its five sizes, from the pictures Apply began to read, or read now.
 QIcon MainIcon();
-// Makes the version record and the icon known to the running program.
+// Makes the version record known to the running program and begins to read the icon's
+// pictures on a thread of their own, while the window is being built.
 void Apply();
 
 }  // namespace version_info
