@@ -66,11 +66,21 @@ std::string TOpenDialog::QtFilter(const std::string& filter) {
   return QtFilterList(filter).join(QStringLiteral(";;")).toStdString();
 }
 
+const QStringList& TOpenDialog::QtFilters() {
+  if (qtFilters_.isEmpty() || qtFiltersFor_ != filter_) {
+    qtFilters_ = QtFilterList(filter_);
+    qtFiltersFor_ = filter_;
+  }
+  return qtFilters_;
+}
+
 bool TOpenDialog::Execute() {
-  const QStringList filters = QtFilterList(filter_);
+  const QStringList& filters = QtFilters();
   TestSeam* seam = InstalledTestSeam();
   std::optional<std::string> chosen;
-  if (seam != nullptr && seam->AnswerOpenDialog({QtFilter(filter_), initialDir_}, chosen)) {
+  if (seam != nullptr &&
+      seam->AnswerOpenDialog({filters.join(QStringLiteral(";;")).toStdString(), initialDir_},
+                             chosen)) {
     if (!chosen) return false;
     fileName_ = *chosen;
     return true;

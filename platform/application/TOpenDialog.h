@@ -3,6 +3,7 @@
 // set a typed name that does not exist is confirmed as well.
 
 #include <QObject>
+#include <QStringList>
 #include <string>
 
 namespace platform {
@@ -28,8 +29,14 @@ class TOpenDialog : public QObject {
   static std::string QtFilter(const std::string& filter);
 
  private:
+  // QtFilter's list for filter_, made once for each filter: spelling every pattern in
+  // every letter case is more than the rest of an answered dialog.
+  const QStringList& QtFilters();
+
   int options_ = 0;
   std::string filter_;
+  std::string qtFiltersFor_;
+  QStringList qtFilters_;
   int filterIndex_ = 1;
   std::string fileName_;
   std::string initialDir_;

@@ -61,12 +61,16 @@ TEST(OpenDialogTest, ExecuteReturnsTheConfirmedPathOrFalseOnCancel) {
   dialog.SetInitialDir("/srv/channels/");
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), "/srv/channels/not-there-yet.ZCN");
+  // The dialog shows the filter it was last given.
+  const char* const otherFilter = "Text (*.txt)|*.txt";
+  dialog.SetFilter(otherFilter);
   EXPECT_FALSE(dialog.Execute());
 
   const auto requests = seam.OpenRequests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].filter, TOpenDialog::QtFilter(kChannelFilter));
   EXPECT_EQ(requests[0].initialDir, "/srv/channels/");
+  EXPECT_EQ(requests[1].filter, TOpenDialog::QtFilter(otherFilter));
 }
 
 }  // namespace
