@@ -212,7 +212,7 @@ void Tidy() {
   ::unlink(targetPath.c_str());
   ::unlink((workDir + "/ser.tmp").c_str());
   ::unlink((workDir + "/comp_ser.tmp").c_str());
-  while (Form1->Memo1->Lines->Count() > 0) Form1->Memo1->Lines->Delete(0);
+  Form1->Memo1->Lines->Clear();
   seam->boxes.clear();
 }
 

@@ -29,6 +29,13 @@ void TStrings::Delete(int index) {
   });
 }
 
+void TStrings::Clear() {
+  RunOnUiThread([&] {
+    lines_.clear();
+    view_->clear();
+  });
+}
+
 int TStrings::Count() const {
   int count = 0;
   RunOnUiThread([&] { count = static_cast<int>(lines_.size()); });

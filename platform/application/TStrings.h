@@ -15,6 +15,7 @@ class TStrings {
 
   void Add(const std::string& line);  // appends at the end
   void Delete(int index);
+  void Clear();  // removes every line
   int Count() const;
   std::vector<std::string> All() const;
 

@@ -143,6 +143,7 @@ class MainWindowTest : public QObject {
   void skinPicturesAtEveryRatio_data();
   void skinPicturesAtEveryRatio();
   void skinPicturesDrawnAheadInTurn();
+  void statusLogClearsWhole();
   void keysPressFocusedButtons_data();
   void keysPressFocusedButtons();
   void focusIsShown_data();
@@ -433,6 +434,21 @@ void MainWindowTest::skinPicturesDrawnAheadInTurn() {
     for (const auto& [picture, size] : pictures) theme.Prepare(picture, size, 3.0);
   }
   QCOMPARE(fixture::ThreadCount(), threadsBefore);
+}
+
+// Clearing the status log leaves no line in the list or on the screen, and the next line
+// starts the log again.
+void MainWindowTest::statusLogClearsWhole() {
+  platform::TStrings& lines = *Form1->Memo1->Lines;
+  const std::vector<std::string> before = lines.All();
+  lines.Add("second");
+  lines.Clear();
+  QCOMPARE(lines.Count(), 0);
+  QCOMPARE(Form1->Memo1->toPlainText(), QString());
+  lines.Add("first again");
+  QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("first again"));
+  lines.Clear();
+  for (const std::string& line : before) lines.Add(line);
 }
 
 void MainWindowTest::keysPressFocusedButtons_data() {
