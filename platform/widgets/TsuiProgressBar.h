@@ -10,8 +10,10 @@ class TsuiProgressBar : public QProgressBar {
  public:
   explicit TsuiProgressBar(QWidget* parent);
 
-  // Both carried out on the UI thread.
+  // Carried out on the UI thread. A caller on another thread goes on at once; the value
+  // is shown before anything that thread asks of the UI thread later.
   void SetPosition(int percent);
+  // Carried out on the UI thread; the caller waits for it.
   void SetBorderColor(unsigned color);
 };
 

@@ -1,7 +1,7 @@
 // The worker-thread contracts the conversion relies on: when Execute may begin and when
 // OnTerminate runs, deleting the worker from its own OnTerminate, the thread's name,
-// boxes and UI calls asked for by the worker, and the worker's own message pump. Boxes
-// over the main window are tested with the window, in tests/app.
+// boxes, UI calls and progress asked for by the worker, and the worker's own message
+// pump. Boxes over the main window are tested with the window, in tests/app.
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "platform/threads/ThreadName.h"
 #include "platform/threads/UiThread.h"
 #include "platform/widgets/TsuiMessageDialog.h"
+#include "platform/widgets/TsuiProgressBar.h"
 #include "tests/harness/Dialogs.h"
 #include "tests/harness/LambdaThread.h"
 #include "tests/harness/ScriptedSeam.h"
@@ -345,6 +347,35 @@ class ThreadsAndBoxesTest : public QObject {
     QCOMPARE(ranOnUi, std::vector<bool>({true, true, true}));
     QCOMPARE(seenAfter, std::vector<size_t>({1, 2, 3}));
     QCOMPARE(caught, std::string("raised on the UI thread"));
+  }
+
+  // A worker's progress does not wait for the UI thread, which here is held until the
+  // worker has given all of it; the values then reach the bar in order, clamped, before
+  // what the worker asks of the UI thread next.
+  void progressFromWorkerIsPostedInOrder() {
+    platform::TsuiProgressBar bar(nullptr);
+    QList<int> shown;
+    connect(&bar, &QProgressBar::valueChanged, this, [&shown](int value) { shown << value; });
+    QSemaphore go, given;
+    std::atomic<bool> started{false};
+    int valueWhenAskedNext = -1;
+    auto* worker = new LambdaThread([&] {
+      started = true;
+      go.acquire();
+      for (int percent : {10, 50, 150}) bar.SetPosition(percent);
+      given.release();
+      platform::RunOnUiThread([&] { valueWhenAskedNext = bar.value(); });
+    });
+    bool terminated = false;
+    worker->SetOnTerminate([&](TThread*) { terminated = true; });
+    QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 5000));
+    go.release();
+    QVERIFY(given.tryAcquire(1, 5000));
+    QVERIFY(shown.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return terminated; }, 5000));
+    delete worker;
+    QCOMPARE(shown, QList<int>({10, 50, 100}));
+    QCOMPARE(valueWhenAskedNext, 100);
   }
 
   void messagePumpOnWorkerRunsOnlyItsOwnEvents() {
