@@ -228,7 +228,12 @@ Figures ConvertOnce(const std::string& source) {
   platform::InstallTestSeam(nullptr);
   if (!seam.success_) figures.failure = "no Success box within the time allowed";
   if (!seam.unexpectedBox_.empty()) figures.failure = "a box: " + seam.unexpectedBox_;
-  if (seam.success_) figures.values["conversion_s"] = SecondsBetween(start, *seam.success_);
+  // The program's own time, Open and then Convert to the box, without the bench's read
+  // and CRC between the two.
+  if (seam.success_) {
+    figures.values["from_convert_s"] = SecondsBetween(convertAt, *seam.success_);
+    figures.values["conversion_s"] = figures.values["open_s"] + figures.values["from_convert_s"];
+  }
   figures.values["longest_gap_ms"] = 1000 * longestGap;
   figures.values["late_ticks"] = lateTicks;
 
@@ -375,6 +380,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   double conversionSeconds = 0;
   double compress2Seconds = 0;
   double openSeconds = 0;
+  double fromConvertSeconds = 0;
   double readCrcSeconds = 0;
   double lateTicks = 0;
   double longestGap = 0;
@@ -394,6 +400,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     conversionSeconds += f["conversion_s"];
     compress2Seconds += f["compress2_s"];
     openSeconds += f["open_s"];
+    fromConvertSeconds += f["from_convert_s"];
     readCrcSeconds += f["read_crc_s"];
     lateTicks += f["late_ticks"];
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
@@ -403,7 +410,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     for (const auto& [name, value] : f) {
       if (name.rfind("phase_", 0) == 0) phases[name] += value;
     }
-    ratiosFromConvert.push_back((f["conversion_s"] - f["open_s"]) / f["compress2_s"]);
+    ratiosFromConvert.push_back(f["from_convert_s"] / f["compress2_s"]);
   }
   std::filesystem::remove_all(dir);
   if (state.error_occurred() || compress2Seconds == 0) return;
@@ -414,10 +421,11 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   state.counters["compress2_ms"] =
       1000 * compress2Seconds / static_cast<double>(state.iterations());
   state.counters["ratio"] = conversionSeconds / compress2Seconds;  // target: at most 1.05
-  // Of the conversion time, the check of the source on the UI thread; the rest, from
-  // Convert to the box, against compress2 alone.
+  // Of the conversion time, the check of the source on the UI thread; then, from Convert
+  // to the box, against compress2 alone. The bench's own read and CRC between the two
+  // belongs to neither.
   state.counters["open_ms"] = 1000 * openSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio_from_convert"] = (conversionSeconds - openSeconds) / compress2Seconds;
+  state.counters["ratio_from_convert"] = fromConvertSeconds / compress2Seconds;
   // The check against reading the file and taking zlib's crc32 over it; target: at most 1.5.
   state.counters["read_crc_ms"] = 1000 * readCrcSeconds / static_cast<double>(state.iterations());
   if (readCrcSeconds > 0) state.counters["open_check_ratio"] = openSeconds / readCrcSeconds;
