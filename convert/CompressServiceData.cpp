@@ -7,7 +7,6 @@
 // the Open check verified, is a failed compression, reported like a compressor error: a
 // target is never made from a cut or changed payload.
 
-#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -31,8 +30,8 @@ namespace {
 constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
-// The payload is read from the source in pieces of this size, each written to "ser.tmp"
-// while the next is read.
+// The piece in which the payload file reads and writes the payload. Only a payload of more
+// than one piece is worth the threads beside the compressor.
 constexpr int32_t kPayloadPiece = 1048576;
 // What the compressor returns when its abort flag stopped it.
 constexpr int32_t kUserAbort = -7;
@@ -91,21 +90,13 @@ struct CompressionStep {
     return PayloadRead::Whole;
   }
 
-  // Reads the payload from the source into memory piece by piece, each piece handed to
-  // the payload file, which writes it to "ser.tmp" while the next is read. The buffer is
-  // not cleared first: the reads fill it, and a payload of tens of MiB should not be
-  // written twice; the payload file lets it go once it is written, early in the
-  // compression. False when the source could not be read whole, or the writing of
-  // "ser.tmp" has already failed.
-  bool ReadPayload(PayloadFile& file, uint8_t* payload, int64_t start, int32_t n) {
+  // How the payload file reads the payload: on from where the source stands, a piece at a
+  // time. Its thread is the only user of the source until it has ended.
+  PayloadFile::SourceRead PayloadReader() {
     const THandle source = state.SourceHandle;
-    bool read = FileSeek(source, start, soFromBeginning) == start;
-    for (int32_t at = 0; read && at < n; at += kPayloadPiece) {
-      const int32_t count = std::min(kPayloadPiece, n - at);
-      read = FileRead(source, payload + at, count) == count && file.Ready(int64_t{at} + count);
-    }
-    if (!read) file.NoMoreReady();
-    return read;
+    return [source](uint8_t* buffer, int32_t count) {
+      return FileRead(source, buffer, count) == count;
+    };
   }
 
   // The CRC-32 of the rest of the body, from its start to the payload: the first record,
@@ -190,18 +181,15 @@ struct CompressionStep {
 
     TemporaryFiles temporaries;
     TFileStream& serStream = temporaries.CreatePayload();
-    // "ser.tmp" is written on a thread of its own as the payload is read, and the
-    // compressor reads it behind the writing. Released before the files on every way out,
-    // an exception included: its thread has then ended.
+    // The payload is read from the source and written to "ser.tmp" on a thread of its own,
+    // and the compressor reads the file behind the writing. The rest of the body is read
+    // first, while the source is still this thread's. Released before the files on every
+    // way out, an exception included: its thread has then ended.
     std::unique_ptr<PayloadFile> payload;
-    bool whole = found == PayloadRead::Whole;
     uint32_t headCrc = 0;
-    if (whole) {
-      std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(n)]);
-      uint8_t* const bytes = buffer.get();
-      payload = std::make_unique<PayloadFile>(serStream, std::move(buffer), n);
-      whole = ReadPayload(*payload, bytes, start, n) && ReadHeadCrc(start, headCrc);
-    }
+    bool whole = found == PayloadRead::Whole && ReadHeadCrc(start, headCrc) &&
+                 FileSeek(state.SourceHandle, start, soFromBeginning) == start;
+    if (whole) payload = std::make_unique<PayloadFile>(serStream, PayloadReader(), n);
 
     TFileStream& compStream = temporaries.CreateCompressed();
     whole = compStream.Seek(0, soFromBeginning) == 0 && whole;

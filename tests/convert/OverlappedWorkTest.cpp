@@ -157,6 +157,35 @@ TEST_F(OverlappedWorkTest, APayloadOtherThanTheProvenOneIsRefused) {
   }
 }
 
+// The compressor does not wait for the whole payload: with the source slow to read, its
+// first read of "ser.tmp" comes while the source's last piece is still to be read.
+TEST_F(OverlappedWorkTest, TheCompressorStartsBeforeTheSourceIsReadWhole) {
+  class SlowSource : public platform::TestSeam {
+   public:
+    IoVerdict OnIo(IoCall call, int64_t count) override {
+      if (call == IoCall::FileRead && (count == kPiece || count == kLastPiece)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        piecesRead_ += 1;
+      }
+      if (call == IoCall::StreamRead && readWhenCompressorStarted_ < 0) {
+        readWhenCompressorStarted_ = piecesRead_.load();
+      }
+      return {};
+    }
+    std::atomic<int> piecesRead_{0};
+    std::atomic<int> readWhenCompressorStarted_{-1};
+  } seam;
+  Open();
+  platform::InstallTestSeam(&seam);
+  ASSERT_TRUE(CompressServiceData(state_, host_));
+  platform::InstallTestSeam(nullptr);
+  EXPECT_EQ(seam.piecesRead_, 6);
+  EXPECT_GE(seam.readWhenCompressorStarted_, 2);
+  EXPECT_LT(seam.readWhenCompressorStarted_, 6);
+  EXPECT_TRUE(state_.StreamProven);
+  ExpectNothingLeft({});
+}
+
 TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
   struct Row {
     const char* name;
@@ -179,7 +208,7 @@ TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
   const Row rows[] = {
       {"the payload's write to ser.tmp fails", IoCall::StreamWrite, Counts::PayloadPieces, 2,
        {IoVerdict::Fail}, false, false, started, compressionError},
-      // The writing fails while the source is still read into the buffer it writes from.
+      // The writing fails with the source slow to read: the reading stops there.
       {"the payload's first write fails while the source is read", IoCall::StreamWrite,
        Counts::PayloadPieces, 1, {IoVerdict::Fail}, true, false, started, compressionError},
       {"the payload's last write falls short", IoCall::StreamWrite, Counts::PayloadPieces, 6,
