@@ -8,7 +8,7 @@
 // "comp_ser.tmp"; the assembly of the target (its flush included); its verification from
 // the disk; and the rename, folder flush and success line.
 //
-// The peak resident size (VmHWM) only ever grows over a process's life, and the other
+// The peak resident size (VmHWM) only grows unless it is set back, and the other
 // benchmarks of this program allocate tens of MiB, so every conversion runs in a fresh
 // process: this program started again with only the child benchmark below registered,
 // which writes its figures to a file for the parent to read.
@@ -216,7 +216,11 @@ Figures ConvertOnce(const std::string& source) {
   const Clock::time_point start = Clock::now();
   Form1->OpenClick(nullptr);
   figures.values["open_s"] = SecondsBetween(start, Clock::now());
+  const double openPeakKiB = StatusKiB("VmHWM");
   figures.values["read_crc_s"] = ReadAndCrcSeconds(source);
+  // The bench's own read holds the whole file; the peak is set back to the resident size
+  // once it is let go, so that it does not stand in for the conversion's.
+  std::ofstream("/proc/self/clear_refs") << "5";
   const Clock::time_point convertAt = Clock::now();
   Form1->ConvertClick(nullptr);
   lastTick = Clock::now();
@@ -224,7 +228,8 @@ Figures ConvertOnce(const std::string& source) {
   loop.exec();
   ticks.stop();
 
-  figures.values["peak_hwm_kib"] = StatusKiB("VmHWM");
+  figures.values["convert_hwm_kib"] = StatusKiB("VmHWM");
+  figures.values["peak_hwm_kib"] = std::max(openPeakKiB, figures.values["convert_hwm_kib"]);
   platform::InstallTestSeam(nullptr);
   if (!seam.success_) figures.failure = "no Success box within the time allowed";
   if (!seam.unexpectedBox_.empty()) figures.failure = "a box: " + seam.unexpectedBox_;
@@ -385,6 +390,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   double lateTicks = 0;
   double longestGap = 0;
   double peakAboveIdle = 0;
+  double convertPeakAboveIdle = 0;
   double sourceBytes = 0;
   double idleGap = 0;
   std::map<std::string, double> phases;
@@ -405,6 +411,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     lateTicks += f["late_ticks"];
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
     peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
+    convertPeakAboveIdle = std::max(convertPeakAboveIdle, f["convert_hwm_kib"] - f["idle_hwm_kib"]);
     sourceBytes = f["source_bytes"];
     idleGap = std::max(idleGap, f["idle_longest_gap_ms"]);
     for (const auto& [name, value] : f) {
@@ -444,6 +451,8 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   state.counters["late_ticks"] = lateTicks;
   state.counters["source_MiB"] = sourceMiB;
   state.counters["peak_above_idle_MiB"] = peakAboveIdle / 1024;
+  // Of it, from Convert to the box: the Open check holds the whole body for its CRC.
+  state.counters["convert_peak_above_idle_MiB"] = convertPeakAboveIdle / 1024;
   state.counters["peak_budget_MiB"] = sourceMiB + 16;  // target: peak_above_idle at most this
 }
 
