@@ -220,11 +220,13 @@ struct CompressionStep {
       return false;
     }
 
-    NoteProof(tee->Finish(), compStream.Size());
-    tee.reset();
+    // The tee is still inflating the compressor's last block, while its output is read
+    // back; the tee has written its last byte, so the file is the worker's alone.
     zlib.reset();
     temporaries.CloseAndDeletePayload();
     const bool taken = TakeCompressedPayload(compStream);
+    if (taken) NoteProof(tee->Finish(), state.CompressedSize);
+    tee.reset();
     temporaries.CloseAndDeleteCompressed();
     if (taken) return true;
     state.ReleasePayload();
