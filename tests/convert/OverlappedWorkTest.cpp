@@ -81,7 +81,9 @@ class OverlappedWorkTest : public testing::Test {
     fs::create_directories(dir_ / "work");
     previous_ = fs::current_path();
     fs::current_path(dir_ / "work");  // where the temporary files go
-    source_ = (dir_ / "sat.zcn").string();
+    // The program takes paths in UTF-8 with forward slashes, on Windows too.
+    const auto path = (dir_ / "sat.zcn").generic_u8string();
+    source_.assign(path.begin(), path.end());
     made_.WriteFile(source_);
     threads_ = fixture::ThreadCountBefore();
   }
