@@ -30,9 +30,6 @@ namespace {
 constexpr const char* kPayloadFile = "ser.tmp";
 constexpr const char* kCompressedFile = "comp_ser.tmp";
 constexpr int kLevel = 9;
-// The piece in which the payload file reads and writes the payload. Only a payload of more
-// than one piece is worth the threads beside the compressor.
-constexpr int32_t kPayloadPiece = 1048576;
 // What the compressor returns when its abort flag stopped it.
 constexpr int32_t kUserAbort = -7;
 
@@ -197,7 +194,7 @@ struct CompressionStep {
     // The compressor writes "comp_ser.tmp" through a tee that inflates its output as it
     // comes, on the other core for a payload of more than one piece; released like the
     // payload file.
-    auto tee = std::make_unique<InflatingTee>(compStream, n > kPayloadPiece);
+    auto tee = std::make_unique<InflatingTee>(compStream, n > PayloadFile::kPiece);
     int32_t result = whole ? zlib->Compress(payload.get(), tee.get(), kLevel) : -1;
     // The compressor takes a failed read for the end of the data: it must have read the
     // payload to its end, or the stream it made is of a cut payload. The payload must also
@@ -207,6 +204,8 @@ struct CompressionStep {
     if (result == 0) {
       const PayloadFile::Outcome written = payload->Finish();
       if (!PayloadProven(written, headCrc, n)) result = -1;
+    } else if (payload) {
+      payload->GiveUp();
     }
     payload.reset();
 

@@ -8,14 +8,6 @@ using platform::soFromBeginning;
 using platform::soFromCurrent;
 using platform::soFromEnd;
 
-namespace {
-
-// The payload is read and written this much at a time, so the compressor may start on
-// its first block while the rest is read and written.
-constexpr int64_t kPiece = 1048576;
-
-}  // namespace
-
 PayloadFile::PayloadFile(platform::TStream& file, SourceRead read, int64_t length)
     : file_(file), read_(std::move(read)), length_(length) {
   // A payload of one piece is read and written at once: a thread would only cost its start.
@@ -41,6 +33,11 @@ PayloadFile::Outcome PayloadFile::Finish() {
   Stop(true);
   if (raised_) std::rethrow_exception(raised_);
   return outcome_;
+}
+
+void PayloadFile::GiveUp() {
+  Stop(false);
+  if (raised_) std::rethrow_exception(raised_);
 }
 
 void PayloadFile::Stop(bool drain) {
@@ -91,15 +88,15 @@ void PayloadFile::Transfer() {
   End();
 }
 
-// Writes the next piece, taking its CRC on the way; false when the write fell short.
+// Writes the next piece and takes it into the CRC; false when the write fell short.
 bool PayloadFile::WritePiece(const uint8_t* bytes, int32_t count) {
-  crc_ = payload_check::Crc32(crc_, bytes, static_cast<size_t>(count));
   {
     std::lock_guard<std::mutex> use(fileUse_);
     if (file_.Seek(written_, soFromBeginning) != written_ || file_.Write(bytes, count) != count) {
       return false;
     }
   }
+  crc_ = payload_check::Crc32(crc_, bytes, static_cast<size_t>(count));
   std::lock_guard<std::mutex> lock(mutex_);
   written_ += count;
   changed_.notify_all();

@@ -21,6 +21,11 @@
 
 class PayloadFile : public platform::TStream {
  public:
+  // The payload is read and written this much at a time, so the compressor may start on
+  // its first block while the rest is read and written. A payload of one piece needs no
+  // thread.
+  static constexpr int64_t kPiece = 1048576;
+
   // Reads the payload's next count bytes from the source into buffer; false when they
   // cannot be read whole. Called in order, from the first byte on, on the writing thread.
   using SourceRead = std::function<bool(uint8_t* buffer, int32_t count)>;
@@ -43,6 +48,10 @@ class PayloadFile : public platform::TStream {
   // Waits until the writing has ended and tells how it went. What the file stream raised
   // on the thread is raised again here.
   Outcome Finish();
+  // Gives up what is not written yet, for a run that failed or was cancelled, and waits
+  // for the thread. What was raised on it is raised again here, so that such a failure
+  // is reported as itself and not as the cut payload it left.
+  void GiveUp();
 
   // The compressor's side: reads from the file once the bytes asked for are written; 0 at
   // the end of the payload or once the reading or writing has failed.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +186,30 @@ TEST_F(OverlappedWorkTest, TheCompressorStartsBeforeTheSourceIsReadWhole) {
   EXPECT_GE(seam.readWhenCompressorStarted_, 2);
   EXPECT_LT(seam.readWhenCompressorStarted_, 6);
   EXPECT_TRUE(state_.StreamProven);
+  ExpectNothingLeft({});
+}
+
+// Memory that cannot be had while the payload's thread writes "ser.tmp" ends the run as it
+// does on the worker: the compression box, no file and no thread left, and the source
+// still open for another Convert; not as the cut payload it left behind.
+TEST_F(OverlappedWorkTest, AnErrorRaisedOnThePayloadThreadKeepsTheSourceOpen) {
+  class NoMemoryForTheSecondPiece : public platform::TestSeam {
+   public:
+    IoVerdict OnIo(IoCall call, int64_t count) override {
+      if (call == IoCall::StreamWrite && count == kPiece && ++pieces_ == 2) throw std::bad_alloc();
+      return {};
+    }
+    std::atomic<int> pieces_{0};
+  } seam;
+  Open();
+  platform::InstallTestSeam(&seam);
+  EXPECT_FALSE(RunConversion(state_, host_));
+  platform::InstallTestSeam(nullptr);
+  EXPECT_EQ(host_.lines, Lines{"Compressing the service file"});
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{
+                             "Compression Error: Error[8] : Couldn't Compress the dat file!"});
+  EXPECT_TRUE(state_.SourceHeld());
+  state_.CloseSource();
   ExpectNothingLeft({});
 }
 
