@@ -1,7 +1,8 @@
 #pragma once
 // Every widget belongs to the UI thread. Operations that the worker may ask for are
 // carried out there for it, one at a time in the order asked, and the asking thread goes
-// on only when the operation is done.
+// on only when the operation is done. What need not be waited for (a progress bar's new
+// position) a control may post instead, in the same order.
 
 #include <functional>
 

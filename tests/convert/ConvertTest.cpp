@@ -337,9 +337,12 @@ class ConvertTest : public QObject {
 
   void compressionFailure_data() {
     QTest::addColumn<ScriptedSeam::IoRule>("fault");
-    // The run's first file read is that of the payload from the source.
-    QTest::newRow("payload read from the source falls short")
+    // The run's first file read is that of the rest of the body, for its CRC; the second
+    // is that of the payload from the source.
+    QTest::newRow("read of the body before the payload falls short")
         << Nth(IoCall::FileRead, 1, kOneByteShort);
+    QTest::newRow("payload read from the source falls short")
+        << Nth(IoCall::FileRead, 2, kOneByteShort);
     QTest::newRow("payload write to ser.tmp falls short")
         << Nth(IoCall::StreamWrite, 1, kOneByteShort);
     // The compressor takes a failed read for the end of its input.
@@ -450,6 +453,7 @@ class ConvertTest : public QObject {
                  shown.indexOf(80) < shown.indexOf(100),
              qPrintable(QString("values shown: %1").arg(QVariant::fromValue(shown).toString())));
     QVERIFY(!Form1->ProgressBar1->isVisible());
+    QCOMPARE(Form1->ProgressBar1->value(), 0);
     QCOMPARE(Form1->cursor().shape(), Qt::ArrowCursor);
   }
 
