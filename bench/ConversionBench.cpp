@@ -4,9 +4,10 @@
 // during the run, the same for the idle window over as long right after it (a bare timer
 // on a loaded machine is itself late), and how far the resident memory rose above the
 // idle program. The run is split into phases by the file operations that open each: the
-// payload read, proven and written to "ser.tmp"; the compression; the read-back of
-// "comp_ser.tmp"; the assembly of the target (its flush included); its verification from
-// the disk; and the rename, folder flush and success line.
+// start ("ser.tmp" made, the rest of the body read for its CRC, the payload's thread
+// started); the compression, with the payload read and written to "ser.tmp" beside it; the
+// read-back of "comp_ser.tmp"; the assembly of the target (its flush included); its
+// verification from the disk; and the rename, folder flush and success line.
 //
 // The peak resident size (VmHWM) only grows unless it is set back, and the other
 // benchmarks of this program allocate tens of MiB, so every conversion runs in a fresh
@@ -220,7 +221,10 @@ Figures ConvertOnce(const std::string& source) {
   figures.values["read_crc_s"] = ReadAndCrcSeconds(source);
   // The bench's own read holds the whole file; the peak is set back to the resident size
   // once it is let go, so that it does not stand in for the conversion's.
-  std::ofstream("/proc/self/clear_refs") << "5";
+  std::ofstream clearRefs("/proc/self/clear_refs");
+  clearRefs << "5";
+  clearRefs.close();
+  const bool peakSetBack = !clearRefs.fail();
   const Clock::time_point convertAt = Clock::now();
   Form1->ConvertClick(nullptr);
   lastTick = Clock::now();
@@ -228,8 +232,10 @@ Figures ConvertOnce(const std::string& source) {
   loop.exec();
   ticks.stop();
 
-  figures.values["convert_hwm_kib"] = StatusKiB("VmHWM");
-  figures.values["peak_hwm_kib"] = std::max(openPeakKiB, figures.values["convert_hwm_kib"]);
+  const double convertPeakKiB = StatusKiB("VmHWM");
+  figures.values["peak_hwm_kib"] = std::max(openPeakKiB, convertPeakKiB);
+  // Where the peak could not be set back, it is not the conversion's alone.
+  if (peakSetBack) figures.values["convert_hwm_kib"] = convertPeakKiB;
   platform::InstallTestSeam(nullptr);
   if (!seam.success_) figures.failure = "no Success box within the time allowed";
   if (!seam.unexpectedBox_.empty()) figures.failure = "a box: " + seam.unexpectedBox_;
@@ -390,7 +396,7 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   double lateTicks = 0;
   double longestGap = 0;
   double peakAboveIdle = 0;
-  double convertPeakAboveIdle = 0;
+  double convertPeakAboveIdle = -1;  // none measured yet
   double sourceBytes = 0;
   double idleGap = 0;
   std::map<std::string, double> phases;
@@ -411,7 +417,10 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     lateTicks += f["late_ticks"];
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
     peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
-    convertPeakAboveIdle = std::max(convertPeakAboveIdle, f["convert_hwm_kib"] - f["idle_hwm_kib"]);
+    if (f.count("convert_hwm_kib") != 0) {
+      convertPeakAboveIdle =
+          std::max(convertPeakAboveIdle, f["convert_hwm_kib"] - f["idle_hwm_kib"]);
+    }
     sourceBytes = f["source_bytes"];
     idleGap = std::max(idleGap, f["idle_longest_gap_ms"]);
     for (const auto& [name, value] : f) {
@@ -452,7 +461,9 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   state.counters["source_MiB"] = sourceMiB;
   state.counters["peak_above_idle_MiB"] = peakAboveIdle / 1024;
   // Of it, from Convert to the box: the Open check holds the whole body for its CRC.
-  state.counters["convert_peak_above_idle_MiB"] = convertPeakAboveIdle / 1024;
+  if (convertPeakAboveIdle >= 0) {
+    state.counters["convert_peak_above_idle_MiB"] = convertPeakAboveIdle / 1024;
+  }
   state.counters["peak_budget_MiB"] = sourceMiB + 16;  // target: peak_above_idle at most this
 }
 
