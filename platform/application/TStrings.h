@@ -1,6 +1,7 @@
 #pragma once
-// The line list of a memo. Lines added for another thread are added on the UI thread,
-// and each is in the memo when the call returns.
+// The line list of a memo, kept on the UI thread. A line another thread adds is posted
+// there and the caller goes on at once; it is in the memo before anything that thread asks
+// of the UI thread afterwards. The other operations wait for the UI thread.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class TStrings {
   std::vector<std::string> All() const;
 
  private:
+  void Append(const std::string& line);
   void Show();
   QPlainTextEdit* view_;
   std::vector<std::string> lines_;

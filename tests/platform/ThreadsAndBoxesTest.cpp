@@ -30,6 +30,7 @@
 #include "platform/threads/TThread.h"
 #include "platform/threads/ThreadName.h"
 #include "platform/threads/UiThread.h"
+#include "platform/widgets/TsuiMemo.h"
 #include "platform/widgets/TsuiMessageDialog.h"
 #include "platform/widgets/TsuiProgressBar.h"
 #include "tests/harness/Dialogs.h"
@@ -349,21 +350,25 @@ class ThreadsAndBoxesTest : public QObject {
     QCOMPARE(caught, std::string("raised on the UI thread"));
   }
 
-  // A worker's progress does not wait for the UI thread, which here is held until the
-  // worker has given all of it; the values then reach the bar in order, clamped, before
-  // what the worker asks of the UI thread next.
-  void progressFromWorkerIsPostedInOrder() {
+  // A worker's progress and status lines do not wait for the UI thread, which here is held
+  // until the worker has given all of them; they then reach the bar and the memo in order,
+  // the values clamped, before what the worker asks of the UI thread next.
+  void progressAndLinesFromWorkerArePostedInOrder() {
     platform::TsuiProgressBar bar(nullptr);
+    platform::TsuiMemo memo(nullptr);
     QList<int> shown;
     connect(&bar, &QProgressBar::valueChanged, this, [&shown](int value) { shown << value; });
     QSemaphore go, given;
     std::atomic<bool> started{false};
     int valueWhenAskedNext = -1;
+    std::vector<std::string> linesWhenAskedNext;
     auto* worker = new LambdaThread([&] {
       started = true;
       go.acquire();
       for (int percent : {10, 50, 150}) bar.SetPosition(percent);
+      for (const char* line : {"one", "two", "three"}) memo.Lines->Add(line);
       given.release();
+      linesWhenAskedNext = memo.Lines->All();
       platform::RunOnUiThread([&] { valueWhenAskedNext = bar.value(); });
     });
     bool terminated = false;
@@ -372,10 +377,13 @@ class ThreadsAndBoxesTest : public QObject {
     go.release();
     QVERIFY(given.tryAcquire(1, 5000));
     QVERIFY(shown.isEmpty());
+    QVERIFY(memo.toPlainText().isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return terminated; }, 5000));
     delete worker;
     QCOMPARE(shown, QList<int>({10, 50, 100}));
     QCOMPARE(valueWhenAskedNext, 100);
+    QCOMPARE(linesWhenAskedNext, std::vector<std::string>({"one", "two", "three"}));
+    QCOMPARE(memo.toPlainText(), QString("one\ntwo\nthree"));
   }
 
   void messagePumpOnWorkerRunsOnlyItsOwnEvents() {
