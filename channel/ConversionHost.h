@@ -5,7 +5,8 @@
 // program; the steps know nothing else of either.
 //
 // Each call is carried out before it returns, also when the worker makes it (the window
-// does it on its UI thread).
+// does it on its UI thread); a status line and the progress the window may instead take
+// in order after the call returns, before anything the worker asks of it later.
 
 #include <cstdint>
 #include <string>

@@ -200,17 +200,19 @@ struct CompressionStep {
     // payload to its end, or the stream it made is of a cut payload. The payload must also
     // be the one checked, and be in "ser.tmp" whole.
     if (result == 0 && payload->Seek(0, soFromCurrent) != n) result = -1;
-    // A run that failed or was cancelled gives up the rest of the writing at once.
+    // A run that failed or was cancelled gives up the rest of the writing at once. What
+    // the payload's thread raised is the failure of a run that failed; a cancelled run is
+    // reported as cancelled whatever that thread met meanwhile.
+    const bool cancelled = result == kUserAbort && host.CancelRequested();
     if (result == 0) {
       const PayloadFile::Outcome written = payload->Finish();
       if (!PayloadProven(written, headCrc, n)) result = -1;
-    } else if (payload) {
+    } else if (payload && !cancelled) {
       payload->GiveUp();
     }
     payload.reset();
 
     if (result != 0) {
-      const bool cancelled = result == kUserAbort && host.CancelRequested();
       tee.reset();
       if (!cancelled) ReportFailure();
       zlib.reset();

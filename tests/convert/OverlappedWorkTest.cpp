@@ -21,6 +21,7 @@
 #include "channel/SourceCheck.h"
 #include "channel/TargetAssembly.h"
 #include "convert/ConversionPipeline.h"
+#include "convert/PayloadFile.h"
 #include "platform/seam/TestSeam.h"
 #include "support/ChannelFixture.h"
 #include "support/FileBytes.h"
@@ -39,7 +40,7 @@ using Lines = std::vector<std::string>;
 // Which transfers of a kind a fault counts: the payload's writes to "ser.tmp" come in
 // pieces of 1 MiB and a last one of 3 bytes, the compressor's in other sizes.
 enum class Counts { Any, PayloadPieces, OtherThanPayloadPieces };
-constexpr int64_t kPiece = 1048576;
+constexpr int64_t kPiece = PayloadFile::kPiece;
 constexpr int64_t kLastPiece = 3;
 
 // Makes one file operation fail or fall short: the nth of its kind (among the counts
@@ -107,7 +108,7 @@ class OverlappedWorkTest : public testing::Test {
   // No thread of the run is left, and nothing but the source and the files named.
   void ExpectNothingLeft(const std::vector<std::string>& besideTheSource) {
     if (threads_ >= 0) {
-      EXPECT_EQ(fixture::ThreadCount(), threads_);
+      EXPECT_EQ(fixture::ThreadCountSettledAt(threads_), threads_);
     }
     std::vector<std::string> expected = besideTheSource;
     expected.push_back("sat.zcn");
@@ -191,26 +192,39 @@ TEST_F(OverlappedWorkTest, TheCompressorStartsBeforeTheSourceIsReadWhole) {
 
 // Memory that cannot be had while the payload's thread writes "ser.tmp" ends the run as it
 // does on the worker: the compression box, no file and no thread left, and the source
-// still open for another Convert; not as the cut payload it left behind.
+// still open for another Convert; not as the cut payload it left behind. A run the user
+// cancelled meanwhile is reported as cancelled.
 TEST_F(OverlappedWorkTest, AnErrorRaisedOnThePayloadThreadKeepsTheSourceOpen) {
-  class NoMemoryForTheSecondPiece : public platform::TestSeam {
+  class NoMemoryForTheFourthPiece : public platform::TestSeam {
    public:
     IoVerdict OnIo(IoCall call, int64_t count) override {
-      if (call == IoCall::StreamWrite && count == kPiece && ++pieces_ == 2) throw std::bad_alloc();
+      if (call == IoCall::StreamWrite && count == kPiece && ++pieces_ == 4) throw std::bad_alloc();
       return {};
     }
     std::atomic<int> pieces_{0};
-  } seam;
-  Open();
-  platform::InstallTestSeam(&seam);
-  EXPECT_FALSE(RunConversion(state_, host_));
-  platform::InstallTestSeam(nullptr);
-  EXPECT_EQ(host_.lines, Lines{"Compressing the service file"});
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{
-                             "Compression Error: Error[8] : Couldn't Compress the dat file!"});
-  EXPECT_TRUE(state_.SourceHeld());
-  state_.CloseSource();
-  ExpectNothingLeft({});
+  };
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "not cancelled");
+    NoMemoryForTheFourthPiece seam;
+    Open();
+    host_.cancelOnProgress = cancel;
+    host_.progress.clear();
+    host_.boxes.clear();
+    platform::InstallTestSeam(&seam);
+    EXPECT_FALSE(RunConversion(state_, host_));
+    platform::InstallTestSeam(nullptr);
+    if (cancel) {
+      EXPECT_EQ(host_.lines, (Lines{"Compressing the service file", "Conversion cancelled."}));
+      EXPECT_TRUE(host_.boxes.empty());
+    } else {
+      EXPECT_EQ(host_.lines, Lines{"Compressing the service file"});
+      EXPECT_EQ(host_.boxes, std::vector<std::string>{
+                                 "Compression Error: Error[8] : Couldn't Compress the dat file!"});
+    }
+    EXPECT_TRUE(state_.SourceHeld());
+    state_.CloseSource();
+    ExpectNothingLeft({});
+  }
 }
 
 TEST_F(OverlappedWorkTest, EveryWayARunEndsLeavesNoThreadAndNoFile) {
