@@ -433,7 +433,7 @@ void MainWindowTest::skinPicturesDrawnAheadInTurn() {
              SharpPicture("banner", QSize(946, 114)));
     for (const auto& [picture, size] : pictures) theme.Prepare(picture, size, 3.0);
   }
-  QCOMPARE(fixture::ThreadCount(), threadsBefore);
+  QCOMPARE(fixture::ThreadCountSettledAt(threadsBefore), threadsBefore);
 }
 
 // Clearing the status log leaves no line in the list or on the screen, and the next line

@@ -119,7 +119,7 @@ TEST(InflatingTeeTest, ItsThreadEndsHoweverItIsLeft) {
         tee.Write(stream.data() + at, static_cast<int32_t>(std::min<size_t>(4096, written - at)));
       }
     }
-    EXPECT_EQ(fixture::ThreadCount(), before);
+    EXPECT_EQ(fixture::ThreadCountSettledAt(before), before);
   }
 }
 
