@@ -1,13 +1,14 @@
 // A whole conversion, driven headless through the real main window from Open to the
-// "Success" box, against zlib's compress2 at the same level on the same payload in memory.
-// Beside the time it measures how long the UI thread went without serving a 5 ms timer
-// during the run, the same for the idle window over as long right after it (a bare timer
-// on a loaded machine is itself late), and how far the resident memory rose above the
-// idle program. The run is split into phases by the file operations that open each: the
-// start ("ser.tmp" made, the rest of the body read for its CRC, the payload's thread
-// started); the compression, with the payload read and written to "ser.tmp" beside it; the
-// read-back of "comp_ser.tmp"; the assembly of the target (its flush included); its
-// verification from the disk; and the rename, folder flush and success line.
+// "Success" box, against zlib's compress2 at the same level on the same payload in
+// memory, timed just before and just after the run and averaged. Beside the time it
+// measures how long the UI thread went without serving a 5 ms timer during the run, the
+// same for the idle window over as long right after it (a bare timer on a loaded machine
+// is itself late), and how far the resident memory rose above the idle program. The run
+// is split into phases by the file operations that open each: the start ("ser.tmp" made,
+// the rest of the body read for its CRC, the payload's thread started); the compression,
+// with the payload read and written to "ser.tmp" beside it; the read-back of
+// "comp_ser.tmp"; the assembly of the target (its flush included); its verification from
+// the disk; and the rename, folder flush and success line.
 //
 // The peak resident size (VmHWM) only grows unless it is set back, and the other
 // benchmarks of this program allocate tens of MiB, so every conversion runs in a fresh
@@ -182,6 +183,32 @@ double ReadAndCrcSeconds(const std::string& path) {
   return SecondsBetween(start, Clock::now());
 }
 
+// zlib alone on the payload of the source, held in memory: its time in seconds, or a
+// negative value if compress2 failed. Sets the source's size in bytes.
+double Compress2Seconds(const std::string& source, double& sourceBytes) {
+  std::ifstream in(source, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  sourceBytes = static_cast<double>(file.size());
+  const size_t payloadStart = channel::kHeaderSize + kFirstRecordSize + channel::kA1PayloadOffset;
+  const auto payloadSize = static_cast<uLong>(file.size() - payloadStart);
+  std::vector<uint8_t> out(compressBound(payloadSize));
+  uLongf outSize = static_cast<uLongf>(out.size());
+  const Clock::time_point start = Clock::now();
+  const int rc = compress2(out.data(), &outSize, file.data() + payloadStart, payloadSize, kLevel);
+  const double seconds = SecondsBetween(start, Clock::now());
+  return rc == Z_OK ? seconds : -1;
+}
+
+// Sets the peak resident size (VmHWM) back to the present resident size, once the bench's
+// own buffers are let go, so that they do not stand in for the program's peak. False
+// where the system does not allow it.
+bool SetPeakBack() {
+  std::ofstream clearRefs("/proc/self/clear_refs");
+  clearRefs << "5";
+  clearRefs.close();
+  return !clearRefs.fail();
+}
+
 Figures ConvertOnce(const std::string& source) {
   Figures figures;
   // The headless platform is the bench's own choice; the program reads no environment.
@@ -189,6 +216,12 @@ Figures ConvertOnce(const std::string& source) {
   StartProgram();
   Form1->show();
   QCoreApplication::processEvents();
+
+  // The floor is taken on both sides of the run, and the two are averaged: a machine whose
+  // speed drifts over the seconds of a run then moves the floor as it moves the run.
+  double sourceBytes = 0;
+  const double compress2Before = Compress2Seconds(source, sourceBytes);
+  bool peakSetBack = SetPeakBack();
 
   BenchSeam seam(source);
   platform::InstallTestSeam(&seam);
@@ -221,10 +254,7 @@ Figures ConvertOnce(const std::string& source) {
   figures.values["read_crc_s"] = ReadAndCrcSeconds(source);
   // The bench's own read holds the whole file; the peak is set back to the resident size
   // once it is let go, so that it does not stand in for the conversion's.
-  std::ofstream clearRefs("/proc/self/clear_refs");
-  clearRefs << "5";
-  clearRefs.close();
-  const bool peakSetBack = !clearRefs.fail();
+  peakSetBack = SetPeakBack() && peakSetBack;
   const Clock::time_point convertAt = Clock::now();
   Form1->ConvertClick(nullptr);
   lastTick = Clock::now();
@@ -233,9 +263,11 @@ Figures ConvertOnce(const std::string& source) {
   ticks.stop();
 
   const double convertPeakKiB = StatusKiB("VmHWM");
-  figures.values["peak_hwm_kib"] = std::max(openPeakKiB, convertPeakKiB);
-  // Where the peak could not be set back, it is not the conversion's alone.
-  if (peakSetBack) figures.values["convert_hwm_kib"] = convertPeakKiB;
+  // Where the peak could not be set back, it is not the program's alone.
+  if (peakSetBack) {
+    figures.values["peak_hwm_kib"] = std::max(openPeakKiB, convertPeakKiB);
+    figures.values["convert_hwm_kib"] = convertPeakKiB;
+  }
   platform::InstallTestSeam(nullptr);
   if (!seam.success_) figures.failure = "no Success box within the time allowed";
   if (!seam.unexpectedBox_.empty()) figures.failure = "a box: " + seam.unexpectedBox_;
@@ -282,18 +314,12 @@ Figures ConvertOnce(const std::string& source) {
     figures.values["idle_longest_gap_ms"] = 1000 * idleGap;
   }
 
-  // zlib alone on the same payload, held in memory.
-  std::ifstream in(source, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t payloadStart = channel::kHeaderSize + kFirstRecordSize + channel::kA1PayloadOffset;
-  const auto payloadSize = static_cast<uLong>(file.size() - payloadStart);
-  std::vector<uint8_t> out(compressBound(payloadSize));
-  uLongf outSize = static_cast<uLongf>(out.size());
-  const Clock::time_point zlibStart = Clock::now();
-  const int rc = compress2(out.data(), &outSize, file.data() + payloadStart, payloadSize, kLevel);
-  figures.values["compress2_s"] = SecondsBetween(zlibStart, Clock::now());
-  if (rc != Z_OK) figures.failure = "compress2 failed";
-  figures.values["source_bytes"] = static_cast<double>(file.size());
+  const double compress2After = Compress2Seconds(source, sourceBytes);
+  if (compress2Before < 0 || compress2After < 0) figures.failure = "compress2 failed";
+  figures.values["compress2_before_s"] = compress2Before;
+  figures.values["compress2_after_s"] = compress2After;
+  figures.values["compress2_s"] = (compress2Before + compress2After) / 2;
+  figures.values["source_bytes"] = sourceBytes;
 
   // The process ends as the program does: the window is closed, the loop returns and
   // the GUI is taken down.
@@ -390,13 +416,15 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
 
   double conversionSeconds = 0;
   double compress2Seconds = 0;
+  double compress2BeforeSeconds = 0;
+  double compress2AfterSeconds = 0;
   double openSeconds = 0;
   double fromConvertSeconds = 0;
   double readCrcSeconds = 0;
   double lateTicks = 0;
   double longestGap = 0;
-  double peakAboveIdle = 0;
-  double convertPeakAboveIdle = -1;  // none measured yet
+  double peakAboveIdle = -1;  // none measured yet
+  double convertPeakAboveIdle = -1;
   double sourceBytes = 0;
   double idleGap = 0;
   std::map<std::string, double> phases;
@@ -411,13 +439,15 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
     state.SetIterationTime(f["conversion_s"]);
     conversionSeconds += f["conversion_s"];
     compress2Seconds += f["compress2_s"];
+    compress2BeforeSeconds += f["compress2_before_s"];
+    compress2AfterSeconds += f["compress2_after_s"];
     openSeconds += f["open_s"];
     fromConvertSeconds += f["from_convert_s"];
     readCrcSeconds += f["read_crc_s"];
     lateTicks += f["late_ticks"];
     longestGap = std::max(longestGap, f["longest_gap_ms"]);
-    peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
-    if (f.count("convert_hwm_kib") != 0) {
+    if (f.count("peak_hwm_kib") != 0) {
+      peakAboveIdle = std::max(peakAboveIdle, f["peak_hwm_kib"] - f["idle_hwm_kib"]);
       convertPeakAboveIdle =
           std::max(convertPeakAboveIdle, f["convert_hwm_kib"] - f["idle_hwm_kib"]);
     }
@@ -434,9 +464,14 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   const double sourceMiB = sourceBytes / kMiB;
   state.counters["conversion_ms"] =
       1000 * conversionSeconds / static_cast<double>(state.iterations());
+  // The floor, the mean of its two measures on either side of each run, and each measure.
   state.counters["compress2_ms"] =
       1000 * compress2Seconds / static_cast<double>(state.iterations());
-  state.counters["ratio"] = conversionSeconds / compress2Seconds;  // target: at most 1.05
+  state.counters["compress2_before_ms"] =
+      1000 * compress2BeforeSeconds / static_cast<double>(state.iterations());
+  state.counters["compress2_after_ms"] =
+      1000 * compress2AfterSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = conversionSeconds / compress2Seconds;  // from Open to the box
   // Of the conversion time, the check of the source on the UI thread; then, from Convert
   // to the box, against compress2 alone. The bench's own read and CRC between the two
   // belongs to neither.
@@ -446,7 +481,8 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   state.counters["read_crc_ms"] = 1000 * readCrcSeconds / static_cast<double>(state.iterations());
   if (readCrcSeconds > 0) state.counters["open_check_ratio"] = openSeconds / readCrcSeconds;
   std::sort(ratiosFromConvert.begin(), ratiosFromConvert.end());
-  // Target at 64 MiB: at most 1.08, the median of three runs on an idle machine.
+  // The goals: at most 1.05 at 5 MiB and 1.03 at 64 MiB, the median of the runs on an
+  // idle machine.
   state.counters["ratio_from_convert_median"] = ratiosFromConvert[ratiosFromConvert.size() / 2];
   for (const auto& [name, total] : phases) {
     // phase_<name>_s becomes <name>_ms, the mean over the runs.
@@ -459,9 +495,10 @@ void BM_WholeConversionVsCompress2(benchmark::State& state) {
   // How many ticks were that late, over all runs: one stall, or a busy machine.
   state.counters["late_ticks"] = lateTicks;
   state.counters["source_MiB"] = sourceMiB;
-  state.counters["peak_above_idle_MiB"] = peakAboveIdle / 1024;
-  // Of it, from Convert to the box: the Open check holds the whole body for its CRC.
-  if (convertPeakAboveIdle >= 0) {
+  // Only where the peak could be set back after the bench's own buffers went.
+  if (peakAboveIdle >= 0) {
+    state.counters["peak_above_idle_MiB"] = peakAboveIdle / 1024;
+    // Of it, from Convert to the box: the Open check holds the whole body for its CRC.
     state.counters["convert_peak_above_idle_MiB"] = convertPeakAboveIdle / 1024;
   }
   state.counters["peak_budget_MiB"] = sourceMiB + 16;  // target: peak_above_idle at most this
