@@ -48,9 +48,9 @@ class PayloadFile : public platform::TStream {
   // Waits until the writing has ended and tells how it went. What the file stream raised
   // on the thread is raised again here.
   Outcome Finish();
-  // Gives up what is not written yet, for a run that failed or was cancelled, and waits
-  // for the thread. What was raised on it is raised again here, so that such a failure
-  // is reported as itself and not as the cut payload it left.
+  // Gives up what is not written yet, for a run that failed, and waits for the thread.
+  // What was raised on it is raised again here, so that such a failure is reported as
+  // itself and not as the cut payload it left. (A cancelled run only lets this object go.)
   void GiveUp();
 
   // The compressor's side: reads from the file once the bytes asked for are written; 0 at
