@@ -1,6 +1,5 @@
 #include "platform/application/TStrings.h"
 
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -12,16 +11,8 @@ TStrings::TStrings(QPlainTextEdit* view) : view_(view) {}
 
 // From another thread the line is posted, not waited for: laying out the memo again takes
 // the UI thread a while, and a worker that waited for it would spend that long idle.
-// Posted events are handled in the order posted, so the line is in the memo before
-// anything the same thread asks of the UI thread afterwards; the event goes with the memo
-// if the memo goes first.
 void TStrings::Add(const std::string& line) {
-  if (OnUiThread()) {
-    Append(line);
-    return;
-  }
-  QMetaObject::invokeMethod(
-      view_, [this, line] { Append(line); }, Qt::QueuedConnection);
+  PostToUiThread(view_, [this, line] { Append(line); });
 }
 
 void TStrings::Append(const std::string& line) {

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -29,6 +30,14 @@ void RunOnUiThread(const std::function<void()>& action) {
       },
       Qt::BlockingQueuedConnection);
   if (failure) std::rethrow_exception(failure);
+}
+
+void PostToUiThread(QObject* context, std::function<void()> action) {
+  if (OnUiThread()) {
+    action();
+    return;
+  }
+  QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
 }  // namespace platform

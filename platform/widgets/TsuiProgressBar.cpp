@@ -1,6 +1,5 @@
 #include "platform/widgets/TsuiProgressBar.h"
 
-#include <QMetaObject>
 #include <algorithm>
 
 #include "platform/threads/UiThread.h"
@@ -17,17 +16,9 @@ TsuiProgressBar::TsuiProgressBar(QWidget* parent) : QProgressBar(parent) {
 // The compressor's percentage is not clamped; the bar shows no more than all of it.
 // From another thread the new value is posted, not waited for: the bar repaints itself
 // at once, and a compressor that waited for every repaint would spend that long idle.
-// Posted events are handled in the order posted, so the value is on the bar before
-// anything the same thread asks of the UI thread afterwards; the event goes with the bar
-// if the bar goes first.
 void TsuiProgressBar::SetPosition(int percent) {
   const int value = std::clamp(percent, 0, 100);
-  if (OnUiThread()) {
-    setValue(value);
-    return;
-  }
-  QMetaObject::invokeMethod(
-      this, [this, value] { setValue(value); }, Qt::QueuedConnection);
+  PostToUiThread(this, [this, value] { setValue(value); });
 }
 
 // The text stands over both the done and the rest of the bar: black on white and on a
